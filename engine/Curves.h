@@ -22,15 +22,27 @@ enum class SoilProperty {
   TresRatio,       // 8
   E50,             // 5 (Q-w clay)
   Cohesion,        // 5 (Q-w clay type 3)
-  TipResistance,   // never first
+  TipResistance,   // 7 (never the first lookup of a method)
   UnitWeight,      // 4
 };
 
-// Profile value at depth x; on failure sets `result` (status for the property's code).
+// The run status a failed lookup of this property sets.
+int32_t StatusForProperty(SoilProperty p);
+
+// Profile value at depth x; on failure sets `result` (status for the property's code, the depth)
+// and returns 0. A depth above the first profile point is extrapolated along the first segment;
+// a zero-length segment gives the mean of its two values.
 float ProfileValue(const AnalysisModel& m, SoilProperty p, float x, GenResult& result);
 
-// Friction angle from a blow count N (0 when N <= 0).
+// Second input of the blow-count correlation. The engine uses one fixed value between 20 and 40,
+// for which the correlation follows curve B alone.
+constexpr float kBlowCountBeta = 30.0f;
+
+// Friction angle (degrees) from a blow count N; 0 when N <= 0.
 float FrictionFromBlowCount(float N);
+
+// Hyperbolic modulus k (pounds per square foot per inch) of the driven-pile-in-sand t-z method.
+float HyperbolicModulus(float phi);
 
 // Fills one generated curve from its depth and soil type (10 points).
 GenResult GenerateTzCurve(const AnalysisModel& m, TzCurve& curve);
@@ -40,18 +52,26 @@ GenResult GenerateTzCurve(const AnalysisModel& m, TzCurve& curve);
 GenResult GenerateTzPass1(AnalysisModel& m);
 GenResult GenerateTzPass2(AnalysisModel& m);
 
+// Mean effective unit weight between the top of layer 1 and depth dt (trapezoidal rule over the
+// unit-weight profile). 0 when dt is not below the top of layer 1 or the profile has fewer than
+// two points; a dt below the deepest point fails with status 4.
+float AverageUnitWeight(const AnalysisModel& m, float dt, GenResult& result);
+
 // Generates the Q-w curve at the tip (METHODQW != 2). m.qw stays empty when the tip lies in no
-// layer. Sets m.qwGenerated.
+// layer. Sets m.qwGenerated. Uses the friction angle of the deepest curve of m.tz (the solver's
+// pass-2 curves), or 0 with user t-z curves.
 GenResult GenerateQwCurve(AnalysisModel& m);
 
-// Soil settlement S(x) (0 without a profile).
+// Soil settlement S(x) (0 without a profile; a single-point profile is constant).
 float SettlementAt(const AnalysisModel& m, float x);
 
-// t- and z-multipliers at depth x from the factor table.
+// t- and z-multipliers at depth x from the factor table (1 without rows; a single row is
+// constant).
 float TMultiplier(const AnalysisModel& m, float x);
 float ZMultiplier(const AnalysisModel& m, float x);
 
-// Apply the factors to the current t-z set / the Q-w curve (callers check the switches).
+// Apply the factors to the current t-z set / the Q-w curve. Each does nothing unless its switch
+// (tzFactorSwitch, qwFactorSwitch) is positive.
 void ApplyTzFactors(AnalysisModel& m);
 void ApplyQwFactors(AnalysisModel& m);
 

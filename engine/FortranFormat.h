@@ -16,11 +16,21 @@ using FValue = std::variant<int32_t, float, std::string>;
 using FValues = std::vector<FValue>;
 
 // Formats `values` with a descriptor list such as "(1X, F6.1, 8X, 2(1PE10.3, 2X), 'TEXT', /)".
-// Supports nX, quoted text ('..' or ".."), /, Aw and A, Iw and Iw.m, Fw.d, Ew.d, kP scale
-// factors (1PEw.d), groups k(...). A value that does not fit its field is w asterisks. When the
-// list runs out while values remain, it restarts on a new record. Returns the records, each
-// followed by "\r\n". Throws std::invalid_argument on a malformed descriptor list or a value of
-// the wrong kind for its descriptor.
+// Supports nX, quoted text ('..' or "..", a doubled quote stands for one), /, Aw and A (cut or
+// blank-padded on the right), Iw and Iw.m, Fw.d, Ew.d, kP scale factors (1PEw.d), groups k(...).
+// Numbers are rounded from the float's exact value, halves away from zero; "." always.
+// - A value that does not fit its field is w asterisks (the optional "0" before the point of
+//   "0.5" or "0.123E+03" is dropped first, as Fortran allows).
+// - A value that rounds to zero prints without a minus sign.
+// - The scale factor stays in force for the rest of the list and shifts E fields only; F fields
+//   always show the value itself.
+// - Exponents beyond 99 (impossible for float) would print as "+123" without the letter.
+// - NaN and infinities print as "NaN", "Inf"/"Infinity" right-justified.
+// - When the values run out, output goes on up to the next data descriptor or the end of the
+//   list; when the list ends while values remain, the whole list restarts on a new record.
+// Returns the records, each followed by "\r\n". Throws std::invalid_argument on a malformed
+// descriptor list or a value of the wrong kind for its descriptor (int for I, float for F and E,
+// text for A).
 std::string FormatRecords(std::string_view format, const FValues& values = {});
 
 // List-directed output: one blank, then the values separated by blanks, then "\r\n".

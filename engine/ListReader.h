@@ -4,6 +4,7 @@
 // over on a record are skipped by the next statement. Lines may end in CR LF or LF.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,26 +22,46 @@ class ListReader {
   // previous statement used (the first statement starts at record 1).
   void BeginStatement();
 
-  // Read the next value of the current statement. On failure they return false and set
-  // Error() to a message naming the record number and the offending text (or the end of file).
+  // Read the next value of the current statement (a statement starts by itself when none is in
+  // progress). On failure they return false and set Error() to a message naming the record
+  // number and the offending text (or the end of file). A null value (",,", "r*") or a value
+  // after a slash leaves `value` unchanged and counts as read. "r*c" repeats c r times.
+  // Reals take Fortran forms: 1, -1.5, .5, 1., 1E5, 1.5e-3, +2, 1.0D0, 1.5-3.
   bool ReadInt(int32_t& value);
   bool ReadFloat(float& value);
   bool ReadWord(std::string& value);  // free-format text: up to blank, comma or slash; quotes kept whole
 
-  // Whole-record text read as its own statement: the next record, cut or blank-padded to `width`.
-  // Returns false at the end of the file.
+  // Whole-record text read as its own statement: the next record, cut or blank-padded to `width`
+  // (std::string::npos: the record as it is). Returns false at the end of the file.
   bool ReadRecordText(std::string& value, size_t width);
 
   int32_t RecordNumber() const;  // 1-based number of the record last read from
-  bool AtEnd() const;
+  bool AtEnd() const;            // no record is left for a new statement
   const std::string& Error() const { return error_; }
 
  private:
+  enum class Tok { Value, Null, End, Error };
+  struct Token {
+    Tok kind = Tok::End;
+    std::string text;
+    bool quoted = false;
+    size_t record = 0;
+  };
+  void EnsureStatement();
+  Token NextToken();
+  bool ScanValue(Token& t);
+  bool Fail(const std::string& message);
+  std::string Where(size_t record) const;
+
   std::vector<std::string> records_;
   size_t record_ = 0;      // index of the current record
   size_t pos_ = 0;         // position inside it
-  bool started_ = false;   // a statement has used the current record
+  size_t next_ = 0;        // record at which the next statement starts
+  bool started_ = false;   // a statement is in progress
   bool statementEnded_ = false;  // a slash ended the current statement
+  bool commaPending_ = false;    // the last separator was a comma (a further one gives a null)
+  int64_t repeatLeft_ = 0;       // further copies of a repeated value "r*c"
+  Token repeat_;
   std::string error_;
 };
 

@@ -35,20 +35,62 @@ struct PileResponse {
   float headMove = 0;     // W(n), net
   std::vector<IncrementResult> increments;  // from the tip up, NINC entries
 
-  float TotalMove(float net) const { return uplift ? -(net - settleTip) : net + settleTip; }
+  // Written as a difference so that a zero movement never turns into -0.
+  float TotalMove(float net) const { return uplift ? settleTip - net : net + settleTip; }
 };
+
+// Named limits of the solver.
+constexpr int32_t kMaxIncrementEvaluations = 100;  // per increment, then the last values stand
+constexpr int32_t kMaxLoadEvaluations = 100;       // per applied load, then "not converged"
+constexpr float kLoadTolerance = 0.0005f;          // relative tolerance on the head load
+constexpr float kUpliftLimit = 1e-10f;             // a net tip movement at or below is uplift
+constexpr float kNegativeSkinLimit = 1e-8f;        // relative movement below: negative friction
+constexpr float kStepDown = 0.98f;                 // estimate factor for a positive residual
+constexpr float kStepUp = 1.02f;                   // estimate factor for a negative residual
 
 class Solver {
  public:
   // Prepares per-increment data once: the pair of t-z curves and the depth weight, AE, the
-  // settlement at each increment middle.
+  // settlement at each increment middle. The model must outlive the solver and stay unchanged.
   explicit Solver(const AnalysisModel& m);
   PileResponse Respond(float tipMove) const;
+  // As above, reusing the storage of `out` (no allocation once it has held NINC increments).
+  void Respond(float tipMove, PileResponse& out) const;
+
+  int32_t IncrementCount() const { return static_cast<int32_t>(inc_.size()); }
+  // False when some increment has no positive, finite AE (empty AE table or zero stiffness); the
+  // responses are then meaningless and the caller should refuse the run.
+  bool StiffnessOk() const { return stiffnessOk_; }
 
  private:
-  struct Increment;
+  // One t-z curve copied into pool_: z[n], t[n] and the slope of the segment ending at each
+  // point (slope[0] unused). Offsets, not pointers, so a copied solver stays valid.
+  struct Curve {
+    int32_t offset = 0;
+    int32_t n = 0;
+    bool sorted = true;  // z non-decreasing: the segment search may start from a hint
+  };
+  struct Increment {
+    float coordLow = 0;   // coordinate of the lower node
+    float coordMid = 0;   // coordinate of the middle
+    int32_t a = -1;       // curve index (-1: no curves)
+    int32_t b = -1;       // second curve of a pair, weighted by `weight`
+    float weight = 0;     // t = ta + weight * (tb - ta)
+    float ae = 0;
+    float settleRel = 0;  // S(middle) - S(tip)
+  };
+  float CurveT(int32_t curve, float z, int32_t& hint) const;
+  float TipLoad(float wn) const;
+
   const AnalysisModel& m_;
-  std::vector<float> incrementData_;  // implementation-defined layout
+  std::vector<float> pool_;
+  std::vector<Curve> curves_;
+  std::vector<Increment> inc_;
+  float L_ = 0;          // increment length
+  float area_ = 0;       // perimeter area of one increment
+  float settleTip_ = 0;  // S at the tip coordinate
+  bool hasSettle_ = false;
+  bool stiffnessOk_ = true;
 };
 
 struct TipMoveResult {
@@ -69,6 +111,9 @@ struct LoadResult {
 
 // Tip-movement mode for every movement of m.tipMoves, in order.
 std::vector<TipMoveResult> SolveTipMovements(const Solver& s, const AnalysisModel& m);
+
+// First estimate of the tip movement for `load` from the tip-movement results (0 without any).
+float FirstEstimate(float load, const std::vector<TipMoveResult>& table);
 
 // Applied-load mode: search the tip movement for `load`, starting from the tip-movement results.
 LoadResult SolveLoad(const Solver& s, float load, const std::vector<TipMoveResult>& table);

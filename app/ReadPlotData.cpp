@@ -1,0 +1,384 @@
+#include "app/ReadPlotData.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The plot data file as one stream of blank-separated numbers; line breaks carry no meaning.
+// Errors are thrown as PlotReadError with the position of the offending word.
+struct PlotReadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class NumberStream {
+public:
+    explicit NumberStream(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw PlotReadError("Cannot open the plot data file " + path.toStdString() + ": " +
+                                f.errorString().toStdString());
+        fText = f.readAll().toStdString();
+        Split();
+    }
+
+    size_t Remaining() const { return fWords.size() - fNext; }
+
+    long double ReadFloat()
+    {
+        const Word& w = Take();
+        long double v = 0;
+        if (!ParseFloat(w.text, v))
+            throw PlotReadError(Position(w) + "\rA floating point number was expected but not found.");
+        return v;
+    }
+
+    int ReadInteger()
+    {
+        const Word& w = Take();
+        long double v = 0;
+        if (!ParseFloat(w.text, v) || !std::isfinite(v) || v != std::trunc(v) || v < -2147483648.0L ||
+            v > 2147483647.0L)
+            throw PlotReadError(Position(w) + "\rAn integer was expected but not found.");
+        return static_cast<int>(v);
+    }
+
+    // A count read from the file: never negative, and never more entries than there are
+    // numbers left (each entry needs at least wordsPerEntry of them), so a damaged count
+    // cannot make the reader build huge plots.
+    int ReadCount(const char* what, size_t wordsPerEntry)
+    {
+        const Word& w = Peek();
+        const int n = ReadInteger();
+        if (n < 0)
+            throw PlotReadError(Position(w) + "\rThe " + std::string(what) + " may not be negative.");
+        if (static_cast<unsigned long long>(n) * wordsPerEntry > Remaining())
+            throw PlotReadError("This file either invalid or incomplete.");
+        return n;
+    }
+
+    void Skip(size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            ReadFloat();
+    }
+
+private:
+    struct Word {
+        std::string_view text;
+        int line;  // 1-based
+        int item;  // 1-based position on its line
+    };
+
+    void Split()
+    {
+        int line = 1, item = 0;
+        const size_t n = fText.size();
+        size_t i = 0;
+        while (i < n) {
+            const char c = fText[i];
+            if (c == '\n') {
+                ++line;
+                item = 0;
+                ++i;
+            } else if (static_cast<unsigned char>(c) <= 32) {
+                ++i;
+            } else {
+                size_t j = i;
+                while (j < n && static_cast<unsigned char>(fText[j]) > 32)
+                    ++j;
+                fWords.push_back({std::string_view(fText).substr(i, j - i), line, ++item});
+                i = j;
+            }
+        }
+    }
+
+    const Word& Peek() const
+    {
+        if (fNext >= fWords.size())
+            throw PlotReadError("This file either invalid or incomplete.");
+        return fWords[fNext];
+    }
+
+    const Word& Take()
+    {
+        const Word& w = Peek();
+        ++fNext;
+        return w;
+    }
+
+    static std::string Position(const Word& w)
+    {
+        return "Error on Line " + std::to_string(w.line) + " Item " + std::to_string(w.item);
+    }
+
+    // Optional sign, digits with an optional "." and an optional exponent; "." whatever the
+    // locale. NaN and infinity words are accepted, as the engine may write them.
+    static bool ParseFloat(std::string_view s, long double& v)
+    {
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        if (s.empty())
+            return false;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+        return res.ec == std::errc() && res.ptr == s.data() + s.size();
+    }
+
+    std::string fText;
+    std::vector<Word> fWords;
+    size_t fNext = 0;
+};
+
+constexpr long double kInchesPerFoot = 12;
+constexpr long double kPoundsPerKip = 1000;
+constexpr unsigned long long kMaxPaddedPoints = 20'000'000;
+
+class Reader {
+public:
+    Reader(TResultPlots& plots, const TPlotDataInput& in, NumberStream& s) : p(plots), in(in), s(s) {}
+
+    void Run()
+    {
+        Prepare();
+        ReadTZCurves();
+        ReadQWCurve();
+        ReadDistributions();
+        ReadHeadLoadCurve();
+        if (in.Nloadmethod == 2)
+            ReadAppliedLoads();
+        Complete();
+    }
+
+private:
+    long double Depth(long double v) const { return U == 1 ? v / kInchesPerFoot : v; }
+    long double Force(long double v) const { return U == 1 ? v / kPoundsPerKip : v; }
+
+    void Prepare()
+    {
+        for (TGraphPlot* g : {&p.pltLoad, &p.pltDisp, &p.pltDispDown, &p.pltTZcurves, &p.PltExtraTZ, &p.pltLoadLoads,
+                              &p.pltDispLoads})
+            g->LimitActive = false;
+        for (TGraphPlot* g : {&p.pltSkin, &p.pltUSkin, &p.pltTip, &p.pltTotal}) {
+            g->SetLineCount(0);
+            g->SetLineCount(9);
+        }
+        p.pltCombine.SetLineCount(0);
+        p.pltCombine.SetLineCount(3);
+        for (TGraphPlot* g : {&p.pltLoad, &p.pltDisp, &p.pltDispDown, &p.pltAxial, &p.pltTZcurves, &p.PltQW,
+                              &p.pltLoadLoads, &p.pltDispLoads, &p.pltAxialLoads})
+            ResetGraphPlot(*g);
+        p.pltAxial.SetLineCount(1);
+        p.pltLoad.SetLineCount(9);
+        p.pltDisp.SetLineCount(9);
+        p.pltDispDown.SetLineCount(9);
+        p.PltQW.SetLineCount(1);
+        p.pltAxialLoads.SetLineCount(2);
+        p.pltLoadLoads.SetLineCount(9);
+        p.pltDispLoads.SetLineCount(9);
+    }
+
+    // Block 1: t-z curves, each padded to the longest one (at least 2 points).
+    void ReadTZCurves()
+    {
+        TGraphPlot& g = p.pltTZcurves;
+        const int nt = s.ReadCount("t-z curve count", 3);
+        g.SetLineCount(nt);
+        int m = 2;
+        std::vector<int> np(static_cast<size_t>(nt), 0);
+        const QString unit = in.fUnits == 1 ? QStringLiteral(" in") : QStringLiteral(" m");
+        for (int i = 0; i < nt; ++i) {
+            s.ReadInteger(); // curve number
+            const int n = s.ReadCount("point count", 2);
+            np[static_cast<size_t>(i)] = n;
+            if (n > m)
+                m = n;
+            // Every curve is padded to the longest one; refuse sizes no engine run produces.
+            if (static_cast<unsigned long long>(nt) * static_cast<unsigned long long>(m) > kMaxPaddedPoints)
+                throw PlotReadError("The t-z curves of the plot data file are too large.");
+            g.SetCount(m);
+            const long double depth = s.ReadFloat();
+            TLine& line = g.Lines(i);
+            line.SetLineName(FloatToStrG(depth) + unit);
+            for (int j = 0; j < n; ++j) {
+                TFloatPoint& pt = line.Points(j);
+                pt.y = s.ReadFloat(); // t
+                pt.x = s.ReadFloat(); // z
+            }
+        }
+        // A shorter curve ends in a flat run at its last point (a curve without points
+        // keeps (0, 0) as its first point).
+        for (int i = 0; i < nt; ++i) {
+            TLine& line = g.Lines(i);
+            for (int j = std::max(np[static_cast<size_t>(i)], 1); j < line.Count(); ++j)
+                line.Points(j) = line.Points(j - 1);
+        }
+    }
+
+    // Block 2: the Q-w curve.
+    void ReadQWCurve()
+    {
+        const int nq = s.ReadCount("Q-w point count", 2);
+        p.PltQW.SetCount(nq);
+        for (int j = 0; j < nq; ++j) {
+            TFloatPoint& pt = p.PltQW.Data(0, j);
+            pt.x = s.ReadFloat(); // Q
+            pt.y = s.ReadFloat(); // w
+        }
+    }
+
+    // Block 3: load and displacement distributions of the tip-movement method.
+    void ReadDistributions()
+    {
+        nl = s.ReadInteger();
+        const int npd = s.ReadInteger();
+        U = s.ReadInteger();
+        if (nl < 0 || npd < 0)
+            throw PlotReadError("The distribution counts of the plot data file may not be negative.");
+        // Block 3 needs three numbers per point; block 4 four per tip movement.
+        if (static_cast<unsigned long long>(nl) * (static_cast<unsigned long long>(npd) * 3 + 4) > s.Remaining())
+            throw PlotReadError("This file either invalid or incomplete.");
+        for (TGraphPlot* g : {&p.pltLoad, &p.pltDisp, &p.pltDispDown}) {
+            g->SetLineCount(nl);
+            g->SetCount(npd);
+        }
+        if (in.downdrag == 1) {
+            p.pltDispDown.SetLineCount(nl + 1);
+            p.pltDispDown.Lines(nl).SetCount(npd);
+        }
+        for (int i = 0; i < nl; ++i)
+            for (int j = 0; j < npd; ++j) {
+                const long double depth = Depth(s.ReadFloat());
+                const long double load = Force(s.ReadFloat());
+                const long double disp = s.ReadFloat();
+                p.pltLoad.Data(i, j) = {load, depth};
+                p.pltDisp.Data(i, j) = {disp, depth};
+                p.pltDispDown.Data(i, j) = {disp, depth};
+            }
+        if (in.downdrag == 1) {
+            TLine& line = p.pltDispDown.Lines(nl);
+            line.SetCount(static_cast<int>(in.Settlement.size()));
+            for (size_t r = 0; r < in.Settlement.size(); ++r) {
+                TFloatPoint& pt = line.Points(static_cast<int>(r));
+                pt.x = in.Settlement[r].Settlement;
+                pt.y = in.SettlementUnits == 1 ? in.Settlement[r].Depth / kInchesPerFoot : in.Settlement[r].Depth;
+            }
+            line.SetLineName(QStringLiteral("Soil Settl."));
+        }
+    }
+
+    // Block 4: head load against head settlement, one record per tip movement of block 3.
+    void ReadHeadLoadCurve()
+    {
+        p.pltAxial.SetCount(nl + 1);
+        p.pltAxialLoads.SetCount(nl + 1);
+        for (int k = 1; k <= nl; ++k) {
+            TFloatPoint& pt = p.pltAxial.Data(0, k);
+            pt.x = Force(s.ReadFloat());
+            pt.y = s.ReadFloat();
+            s.Skip(2); // tip movement, tip load
+            p.pltAxialLoads.Data(0, k) = pt;
+        }
+        // Without down-drag a positive first load starts the curve at the origin; otherwise
+        // the curve starts at its first computed point. Without any record it is the origin.
+        TFloatPoint first{};
+        if (nl >= 1) {
+            const TFloatPoint& p1 = p.pltAxial.Data(0, 1);
+            const bool origin = in.downdrag == 0 && (p1.x > 0 || std::isnan(p1.x));
+            if (!origin)
+                first = p1;
+        }
+        p.pltAxial.Data(0, 0) = first;
+        p.pltAxialLoads.Data(0, 0) = first;
+        // The applied-load curve (line 1) holds only what block 5 delivers.
+        p.pltAxialLoads.Lines(1).SetCount(0);
+    }
+
+    // Block 5: results of the applied head loads; loads whose search did not converge
+    // (flag 0) are passed over together with their distribution rows.
+    void ReadAppliedLoads()
+    {
+        const int na = s.ReadInteger();
+        const int npa = s.ReadInteger();
+        U = s.ReadInteger();
+        if (na < 0 || npa < 0)
+            throw PlotReadError("The applied-load counts of the plot data file may not be negative.");
+        if (static_cast<unsigned long long>(na) * (static_cast<unsigned long long>(npa) * 3 + 5) > s.Remaining())
+            throw PlotReadError("This file either invalid or incomplete.");
+        p.pltLoadLoads.SetLineCount(na);
+        p.pltDispLoads.SetLineCount(na);
+        p.pltLoadLoads.SetCount(npa);
+        p.pltDispLoads.SetCount(npa);
+        const QString unit = U == 1 ? QStringLiteral(" kips") : QStringLiteral(" kN");
+        int valid = 0;
+        for (int a = 0; a < na; ++a) {
+            const int flag = s.ReadInteger();
+            if (flag == 0) {
+                s.Skip(4 + static_cast<size_t>(npa) * 3);
+                continue;
+            }
+            p.pltAxialLoads.Lines(0).SetLineName(QStringLiteral("From Applied Displacements          "));
+            TLine& applied = p.pltAxialLoads.Lines(1);
+            applied.SetLineName(QStringLiteral("From Applied Loads                  "));
+            applied.SetCount(valid + 1);
+            TFloatPoint& pt = applied.Points(valid);
+            pt.x = Force(s.ReadFloat());
+            pt.y = s.ReadFloat();
+            s.Skip(2);
+            p.pltLoadLoads.SetLineCount(valid + 1);
+            p.pltDispLoads.SetLineCount(valid + 1);
+            const QString name = FloatToStrG(pt.x) + unit;
+            p.pltLoadLoads.Lines(valid).SetLineName(name);
+            p.pltDispLoads.Lines(valid).SetLineName(name);
+            for (int j = 0; j < npa; ++j) {
+                const long double depth = Depth(s.ReadFloat());
+                const long double load = Force(s.ReadFloat());
+                const long double disp = s.ReadFloat();
+                p.pltLoadLoads.Data(valid, j) = {load, depth};
+                p.pltDispLoads.Data(valid, j) = {disp, depth};
+            }
+            ++valid;
+        }
+        // Only converged loads get a line; none at all leaves the two plots empty.
+        p.pltLoadLoads.SetLineCount(valid);
+        p.pltDispLoads.SetLineCount(valid);
+    }
+
+    void Complete()
+    {
+        for (TGraphPlot* g : {&p.pltLoad, &p.pltDisp, &p.pltDispDown, &p.pltLoadLoads, &p.pltDispLoads})
+            AddLayersGraphPlot(*g, in.Layers, in.fUnits == 1, in.UserTz, in.UserQw);
+        // The engine counts every flag other than 1 as SI.
+        p.SetUnits(U == 1 ? 1 : 2);
+    }
+
+    TResultPlots& p;
+    const TPlotDataInput& in;
+    NumberStream& s;
+    int nl = 0;
+    int U = 1;
+};
+
+} // namespace
+
+TReadPlotResult ReadPlotData(TResultPlots& plots, const TPlotDataInput& input, bool ReportErrors)
+{
+    TReadPlotResult r;
+    try {
+        NumberStream stream(input.PlotFile);
+        Reader(plots, input, stream).Run();
+        r.Ok = true;
+    } catch (const std::exception& e) {
+        r.Ok = false;
+        r.Detail = QString::fromStdString(e.what());
+        if (ReportErrors)
+            r.Message = QString::fromLatin1(kPlotDataErrorMessage);
+    }
+    return r;
+}

@@ -1,0 +1,288 @@
+// Whole runs of the engine entry: mode check, repeatability, soil-profile failures, malformed
+// input, the names file and the notes file, the output switch and an empty tip-movement list.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "engine/Model.h"
+#include "tests/engine/RunFolder.h"
+
+namespace vx::test {
+namespace {
+
+using vx::engine::kStatusBadInput;
+
+std::string Fixture(const std::string& name) { return ReadFile(EngineData(name)); }
+
+// Replaces the `line`-th record (1-based) of a CR LF text.
+std::string ReplaceRecord(const std::string& text, int line, const std::string& by) {
+  size_t start = 0;
+  for (int i = 1; i < line; ++i) start = text.find("\r\n", start) + 2;
+  const size_t end = text.find("\r\n", start);
+  return text.substr(0, start) + by + text.substr(end);
+}
+
+// The first `lines` records of a CR LF text.
+std::string FirstRecords(const std::string& text, int lines) {
+  size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find("\r\n", end) + 2;
+  return text.substr(0, end);
+}
+
+std::string WithoutDateLine(const std::string& report) {
+  const size_t p = report.find("Date:  ");
+  if (p == std::string::npos) return report;
+  return report.substr(0, p) + report.substr(report.find("\r\n", p));
+}
+
+std::vector<std::string> Records(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return out;
+}
+
+class EngineRun : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(EngineRun, ModeOtherThanFourReturnsOneAndTouchesNoFile) {
+  RunFolder run;
+  run.WriteNames();
+  run.CopyData(EngineData("english_mixed_lso1.vx4d"));
+  EXPECT_EQ(IVORNEX(3, 5), 1);
+  EXPECT_EQ(IVORNEX(0, 0), 1);
+  EXPECT_FALSE(fs::exists(run.ReportPath()));
+  EXPECT_FALSE(fs::exists(run.PlotPath()));
+  EXPECT_FALSE(fs::exists(run.NotesPath()));
+  // Mode 4 with any second argument runs.
+  EXPECT_EQ(IVORNEX(4, 123), 0);
+  EXPECT_TRUE(fs::exists(run.ReportPath()));
+}
+
+TEST_F(EngineRun, TwoCallsGiveIdenticalOutput) {
+  RunFolder run;
+  run.WriteNames();
+  run.CopyData(EngineData("si_user_curves.vx4d"));
+  ASSERT_EQ(run.Run(), 0);
+  const std::string report1 = WithoutDateLine(run.Report());
+  const std::string plot1 = run.Plot();
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(WithoutDateLine(run.Report()), report1);
+  EXPECT_EQ(run.Plot(), plot1);
+  // A different project in between does not leak into the next run.
+  run.CopyData(EngineData("english_generated.vx4d"));
+  ASSERT_EQ(run.Run(), 0);
+  run.CopyData(EngineData("si_user_curves.vx4d"));
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(WithoutDateLine(run.Report()), report1);
+  EXPECT_EQ(run.Plot(), plot1);
+}
+
+// Layers end at 720 in; a pile of 800 in puts the lowest solver curves below the profile.
+TEST_F(EngineRun, ProfileEndingAboveTheTipStopsWithWarningAndBlockOneOnly) {
+  RunFolder run;
+  run.WriteNames();
+  std::string data = Fixture("english_generated.vx4d");
+  data = ReplaceRecord(data, 26, "0.0001 800 0 24 452.39");
+  run.WriteData(data);
+  WriteFile(run.PlotPath(), "old plot data\r\n");
+  const int status = run.Run();
+  EXPECT_GE(status, 4);
+  EXPECT_LE(status, 8);
+  EXPECT_EQ(status, 6);
+
+  const auto report = Records(run.Report());
+  ASSERT_GE(report.size(), 5u);
+  EXPECT_EQ(report[report.size() - 3], std::string(29, ' ') + "**** WARNING ****");
+  EXPECT_EQ(report[report.size() - 2].substr(0, 21), "     THE VALUE OF X =");
+  EXPECT_NE(report[report.size() - 2].find("IS BEYOND THE EXTENT OF"), std::string::npos);
+  EXPECT_EQ(report.back(), "     THE INPUT STRENGTH CURVE");
+  // The free-format record before the warning: 12 profile points, deepest at 720.
+  EXPECT_NE(report[report.size() - 5].find("12"), std::string::npos);
+  EXPECT_EQ(run.Report().find("RESULTS DUE TO"), std::string::npos);
+
+  // Pass 1 had finished: the plot file holds block 1 (30 curves of 10 points) and nothing else.
+  const auto plot = Records(run.Plot());
+  ASSERT_FALSE(plot.empty());
+  EXPECT_EQ(plot[0], " 30");
+  EXPECT_EQ(plot.size(), 1u + 30u * 11u);
+}
+
+struct BadCase {
+  const char* name;
+  int cutAfter;          // keep only this many records (0: keep all)
+  int line;              // record to replace (0: none)
+  const char* by;        // its new content
+  const char* expected;  // text the message must hold
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineBadInput : public ::testing::TestWithParam<BadCase> {
+ protected:
+  void SetUp() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(EngineBadInput, StopsWithStatusTwentyAndNamesTheRecord) {
+  const BadCase& c = GetParam();
+  RunFolder run;
+  run.WriteNames();
+  std::string data = Fixture("english_generated.vx4d");
+  if (c.line > 0) data = ReplaceRecord(data, c.line, c.by);
+  if (c.cutAfter > 0) data = FirstRecords(data, c.cutAfter);
+  run.WriteData(data);
+
+  ::testing::internal::CaptureStderr();
+  const int status = run.Run();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kStatusBadInput);
+  const std::string report = run.Report();
+  EXPECT_NE(report.find("**** INPUT ERROR ****"), std::string::npos);
+  EXPECT_NE(report.find(c.expected), std::string::npos) << report.substr(report.rfind("INPUT ERROR"));
+  EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  EXPECT_EQ(report.find("RESULTS DUE TO"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineBadInput,
+    ::testing::Values(
+        BadCase{"TextForNumber", 0, 2, "20 x 1", "record 2: \"x\" is not an integer"},
+        BadCase{"NegativeLayerCount", 0, 4, "-6", "record 4, number of soil layers: the value -6"},
+        BadCase{"AbsurdLayerCount", 0, 4, "2000000000", "the value 2000000000 is outside the range"},
+        BadCase{"ZeroIncrements", 0, 2, "0 0 1", "number of increments NINC: the value 0"},
+        BadCase{"HugeIncrements", 0, 2, "100001 0 1", "the value 100001 is outside the range 1 to 100000"},
+        BadCase{"CutInTheLayerData", 14, 0, "", "layer data"},
+        BadCase{"CutBeforeTheLoads", 27, 0, "", "number of head loads"},
+        BadCase{"TextInTheAeTable", 0, 25, "1200000000 six hundred", "AE table (depth)"},
+        BadCase{"UnknownSoilType", 0, 5, "1 7 0.0 1.0E+0002", "soil type"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineRun, MissingDataFileIsReportedWithStatusTwenty) {
+  RunFolder run;
+  run.WriteNames();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), kStatusBadInput);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(run.Data().string()), std::string::npos) << err;
+  EXPECT_NE(run.Report().find("cannot be read"), std::string::npos);
+  EXPECT_FALSE(fs::exists(run.Data()));  // a missing input is not created
+  EXPECT_FALSE(fs::exists(run.PlotPath()));
+}
+
+TEST_F(EngineRun, EmptyDataFileIsReportedWithStatusTwenty) {
+  RunFolder run;
+  run.WriteNames();
+  run.WriteData("");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), kStatusBadInput);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(run.Report().find("record 1 (title)"), std::string::npos);
+}
+
+TEST_F(EngineRun, MissingNamesFileIsReportedWithStatusTwenty) {
+  RunFolder run;
+  run.CopyData(EngineData("english_mixed_lso1.vx4d"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), kStatusBadInput);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("names.dat"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(run.ReportPath()));
+  EXPECT_FALSE(fs::exists(run.PlotPath()));
+  EXPECT_FALSE(fs::exists(run.Dir() / "names.dat"));
+}
+
+TEST_F(EngineRun, NamesFileOfNineLinesRunsWithoutNotesFile) {
+  RunFolder run;
+  run.WriteNames(9);
+  run.CopyData(EngineData("english_mixed_lso1.vx4d"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("FILE ERRORS!"), std::string::npos);
+  EXPECT_NE(err.find("COMPUTATION IS PROCEEDING......."), std::string::npos);
+  EXPECT_FALSE(fs::exists(run.NotesPath()));
+  EXPECT_FALSE(run.Plot().empty());
+}
+
+TEST_F(EngineRun, NotesFileIsCreatedEmptyOrLeftUnchanged) {
+  RunFolder run;
+  run.WriteNames();
+  run.CopyData(EngineData("english_mixed_lso1.vx4d"));
+  ASSERT_EQ(run.Run(), 0);
+  ASSERT_TRUE(fs::exists(run.NotesPath()));
+  EXPECT_EQ(fs::file_size(run.NotesPath()), 0u);
+
+  const std::string notes = "my notes about this pile\r\nsecond line\r\n";
+  WriteFile(run.NotesPath(), notes);
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(ReadFile(run.NotesPath()), notes);
+}
+
+TEST_F(EngineRun, OutputSwitchOneGoesFromResultsHeadingToSummary) {
+  RunFolder run;
+  run.WriteNames();
+  // Case 1 with LSO = 1.
+  run.WriteData(ReplaceRecord(Fixture("english_generated.vx4d"), 2, "20 1 1"));
+  ASSERT_EQ(run.Run(), 0);
+  const auto r = Records(run.Report());
+  size_t heading = 0;
+  while (heading < r.size() && r[heading] != "        RESULTS DUE TO TIP MOVEMENTS") ++heading;
+  ASSERT_LT(heading + 14, r.size());
+  // heading, dashes, empty; then the summary: one blank, title, two empty, heading again.
+  EXPECT_EQ(r[heading + 2], "");
+  EXPECT_EQ(r[heading + 3], " ");
+  EXPECT_EQ(r[heading + 4].substr(0, 14), " Golden case 1");
+  EXPECT_EQ(r[heading + 7], "        RESULTS DUE TO TIP MOVEMENTS");
+  EXPECT_EQ(r[heading + 11].substr(0, 17), "        TOP  LOAD");
+  EXPECT_EQ(run.Report().find("APPLIED TIP MOVEMENT"), std::string::npos);
+
+  // The plot file still carries every distribution: 9 movements x 20 increments.
+  const auto p = Records(run.Plot());
+  const auto header = std::find(p.begin(), p.end(), " 9 20 1");
+  ASSERT_NE(header, p.end());
+  EXPECT_EQ(*(header + 9 * 20 + 9 + 1), " 3 20 1");  // block 4 of 9 rows, then block 5
+}
+
+TEST_F(EngineRun, NegativeTipMovementCountSolvesNothing) {
+  RunFolder run;
+  run.WriteNames();
+  std::string data = Fixture("english_mixed_lso1.vx4d");
+  // The count 3 and its three movements become a negative count without values.
+  const std::string given = "\r\n3\r\n0.5\r\n0.1\r\n0.2\r\n";
+  ASSERT_NE(data.find(given), std::string::npos);
+  data.replace(data.find(given), given.size(), "\r\n-3\r\n");
+  run.WriteData(data);
+  ASSERT_EQ(run.Run(), 0);
+  const auto p = Records(run.Plot());
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.back(), " 0 8 1");  // block 3 header with a count of 0, no rows, empty block 4
+  const auto r = Records(run.Report());
+  EXPECT_EQ(r.back().substr(0, 14), "           LBS");  // the summary has no rows
+  EXPECT_EQ(run.Report().find("USER-DEFINED TIP MOVEMENTS"), std::string::npos);
+}
+
+TEST_F(EngineRun, UnitsSwitchOtherThanOneIsSi) {
+  for (const char* units : {"0", "3"}) {
+    SCOPED_TRACE(units);
+    RunFolder run;
+    run.WriteNames();
+    run.WriteData(ReplaceRecord(Fixture("english_mixed_lso1.vx4d"), 2, std::string("8 1 ") + units));
+    ASSERT_EQ(run.Run(), 0);
+    const std::string report = run.Report();
+    const std::string labels = std::string(11, ' ') + "KN." + std::string(13, ' ') + " M." +
+                               std::string(14, ' ') + " M." + std::string(12, ' ') + "KN.";
+    EXPECT_NE(report.find(labels), std::string::npos);
+    const auto p = Records(run.Plot());
+    EXPECT_NE(std::find(p.begin(), p.end(), std::string(" 3 8 ") + units), p.end());
+  }
+}
+
+}  // namespace
+}  // namespace vx::test
