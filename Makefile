@@ -18,7 +18,9 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the engine on a copy of a bundled example in $(BUILD)/demo, so the sources stay clean.
-demo: build
+# Builds only what the run needs: the engine library and the command-line program.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target VORNEX2021_DLL vornex
 	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	cp $(EXAMPLE) $(BUILD)/demo/
 	$(BUILD)/bin/vornex run $(BUILD)/demo/$(notdir $(EXAMPLE))

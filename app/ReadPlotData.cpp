@@ -138,7 +138,7 @@ private:
 
 constexpr long double kInchesPerFoot = 12;
 constexpr long double kPoundsPerKip = 1000;
-constexpr unsigned long long kMaxPaddedPoints = 20'000'000;
+constexpr unsigned long long kMaxPaddedPoints = 2'000'000;
 
 class Reader {
 public:

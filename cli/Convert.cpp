@@ -22,13 +22,22 @@ std::string ForTerminal(QString message) {
   return message.toStdString();
 }
 
+constexpr const char* kUsage =
+    "usage: vornex convert IN OUT [--format 1|2|3]\n"
+    "Reads the project file IN and saves it as OUT in the current format (.vx4d).\n"
+    "The format of IN follows its extension (.vx4d 1, .vx3d 2, .vxd 3) unless --format gives it.\n";
+
 int Usage(const std::string& problem) {
   std::cerr << "vornex convert: " << problem << "\n"
-            << "usage: vornex convert IN OUT [--format 1|2|3]\n";
+            << kUsage;
   return kExitUsage;
 }
 
 int ConvertMain(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   std::vector<std::string> files;
   int version = 0;
   for (size_t i = 0; i < args.size(); ++i) {

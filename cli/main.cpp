@@ -23,12 +23,9 @@ namespace {
 void PrintUsage(std::ostream& out) {
   auto commands = vx::cli::Commands();
   std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  size_t width = 0;
-  for (const auto& c : commands) width = std::max(width, c.usage.size());
   out << "VORNEX 2021 - load-settlement analysis of an axially loaded pile\n\n"
       << "Usage: vornex COMMAND [ARGUMENTS]\n\nCommands:\n";
-  for (const auto& c : commands)
-    out << "  vornex " << c.usage << std::string(width - c.usage.size() + 2, ' ') << c.summary << '\n';
+  for (const auto& c : commands) out << "  vornex " << c.usage << "\n      " << c.summary << '\n';
   out << "\n\"vornex COMMAND --help\" describes a command.\n";
 }
 

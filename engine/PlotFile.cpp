@@ -2,10 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/FastFields.h"
+#include "engine/Report.h"
+
 namespace vx::engine {
 namespace {
 
 float C(float x) { return x + 0.0f; }  // no negative zeros in the file
+
+// Three values at 1X, 3X, 3X (block 3: 1PE10.3) or 3X, 3X, 3X (block 5: E10.3). The general
+// formatter is slow for the thousands of rows of a large run, so the fields are built directly.
+void Row(RecordFile& f, bool blockFive, float a, float b, float c) {
+  const bool oneP = !blockFive;
+  std::string rec(blockFive ? 3 : 1, ' ');
+  if (AppendExp(rec, a, 10, 3, oneP) && (rec.append(3, ' '), AppendExp(rec, b, 10, 3, oneP)) &&
+      (rec.append(3, ' '), AppendExp(rec, c, 10, 3, oneP))) {
+    rec += "\r\n";
+    f.Raw(rec);
+  } else if (blockFive) {
+    f.Write("(3X, E10.3, 3X, E10.3, 3X, E10.3)", {a, b, c});
+  } else {
+    f.Write("(1X, 1PE10.3, 3X, 1PE10.3, 3X, 1PE10.3)", {a, b, c});
+  }
+}
 
 }  // namespace
 
@@ -16,7 +35,7 @@ void PlotFile::TzCurves(int32_t count) {
     const TzCurve& c = m_.tz[static_cast<size_t>(i)];
     f_.Write("(2X, I5, I11, E16.4)", {c.number, static_cast<int32_t>(c.t.size()), C(c.depth)});
     for (size_t k = 0; k < c.t.size(); ++k)
-      f_.Write("(31X, 1PE15.4, 1PE15.4)", {C(c.t[k]), C(c.z[k])});
+CurvePoint(f_, C(c.t[k]), C(c.z[k]));
   }
 }
 
@@ -35,8 +54,7 @@ void PlotFile::DistributionHeader(int32_t count) { f_.List({count, m_.NINC, m_.u
 void PlotFile::DistributionRows(const PileResponse& r) {
   const float sign = r.uplift ? -1.0f : 1.0f;
   for (const IncrementResult& inc : r.increments)
-    f_.Write("(1X, 1PE10.3, 3X, 1PE10.3, 3X, 1PE10.3)",
-             {C(inc.coordMid), C(sign * inc.meanLoad), C(r.TotalMove(inc.moveMid))});
+    Row(f_, false, C(inc.coordMid), C(sign * inc.meanLoad), C(r.TotalMove(inc.moveMid)));
 }
 
 void PlotFile::HeadRow(const TipMoveResult& k) {
@@ -54,8 +72,7 @@ void PlotFile::AppliedLoad(const LoadResult& r) {
   const PileResponse& p = r.last;
   const float sign = p.uplift ? -1.0f : 1.0f;
   for (const IncrementResult& inc : p.increments)
-    f_.Write("(3X, E10.3, 3X, E10.3, 3X, E10.3)",
-             {C(inc.coordMid), C(sign * inc.meanLoad), C(p.TotalMove(inc.moveMid))});
+    Row(f_, true, C(inc.coordMid), C(sign * inc.meanLoad), C(p.TotalMove(inc.moveMid)));
 }
 
 }  // namespace vx::engine

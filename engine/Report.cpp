@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/FastFields.h"
 #include "engine/NamesFile.h"
 
 namespace vx::engine {
@@ -18,6 +19,20 @@ const std::string kUnderline(28, '-');
 constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
                                                  "May",     "June",     "July",      "August",
                                                  "September", "October", "November", "December"};
+
+}  // namespace
+
+void CurvePoint(RecordFile& f, float t, float z) {
+  std::string rec(31, ' ');
+  if (AppendExp(rec, t, 15, 4, true) && AppendExp(rec, z, 15, 4, true)) {
+    rec += "\r\n";
+    f.Raw(rec);
+  } else {
+    f.Write("(31X, 1PE15.4, 1PE15.4)", {t, z});
+  }
+}
+
+namespace {
 
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
@@ -179,7 +194,7 @@ void Report::CurveTable(const std::vector<TzCurve>& curves) {
   for (const TzCurve& c : curves) {
     Fmt("(2X, I5, I11, E16.4)",
         {c.number, static_cast<int32_t>(c.t.size()), C(c.depth)});
-    for (size_t k = 0; k < c.t.size(); ++k) Fmt("(31X, 1PE15.4, 1PE15.4)", {C(c.t[k]), C(c.z[k])});
+    for (size_t k = 0; k < c.t.size(); ++k) CurvePoint(f_, C(c.t[k]), C(c.z[k]));
   }
 }
 
@@ -303,14 +318,39 @@ void Report::TipMovementDistribution(const PileResponse& r) {
   // In an uplift case loads, transfers and shortenings are printed with reversed sign.
   const float sign = r.uplift ? -1.0f : 1.0f;
   for (const IncrementResult& inc : r.increments) {
-    Fmt("(1X, F6.1, 8X, 14X, 1PE10.3, 21X, 1PE10.3)",
-        {C(inc.coordLow), C(sign * inc.loadLow), C(r.TotalMove(inc.moveLow))});
-    Fmt("(1X, F6.1, 1X, 1PE10.3, 1X, 1PE10.3, 10X, 1PE10.3, 1X, 1PE10.3, 10X, 1PE10.3)",
-        {C(inc.coordMid), C(sign * inc.t), C(sign * inc.F), C(sign * inc.meanLoad),
-         C(sign * inc.shortening), C(r.TotalMove(inc.moveMid))});
+    NodeRecord(inc.coordLow, sign * inc.loadLow, r.TotalMove(inc.moveLow));
+    const float coord = C(inc.coordMid), t = C(sign * inc.t), F = C(sign * inc.F);
+    const float mean = C(sign * inc.meanLoad), shortening = C(sign * inc.shortening);
+    const float move = C(r.TotalMove(inc.moveMid));
+    // The general formatter is slow for the thousands of rows of a large run.
+    std::string rec = " ";
+    if (AppendFixed(rec, coord, 6, 1) && (rec += ' ', AppendExp(rec, t, 10, 3, true)) &&
+        (rec += ' ', AppendExp(rec, F, 10, 3, true)) &&
+        (rec.append(10, ' '), AppendExp(rec, mean, 10, 3, true)) &&
+        (rec += ' ', AppendExp(rec, shortening, 10, 3, true)) &&
+        (rec.append(10, ' '), AppendExp(rec, move, 10, 3, true))) {
+      rec += "\r\n";
+      f_.Raw(rec);
+    } else {
+      Fmt("(1X, F6.1, 1X, 1PE10.3, 1X, 1PE10.3, 10X, 1PE10.3, 1X, 1PE10.3, 10X, 1PE10.3)",
+          {coord, t, F, mean, shortening, move});
+    }
   }
-  Fmt("(1X, F6.1, 8X, 14X, 1PE10.3, 21X, 1PE10.3)",
-      {C(m_.HeadCoord), C(sign * r.headLoad), C(r.TotalMove(r.headMove))});
+  NodeRecord(m_.HeadCoord, sign * r.headLoad, r.TotalMove(r.headMove));
+}
+
+void Report::NodeRecord(float coord, float load, float move) {
+  coord = C(coord);
+  load = C(load);
+  move = C(move);
+  std::string rec = " ";
+  if (AppendFixed(rec, coord, 6, 1) && (rec.append(22, ' '), AppendExp(rec, load, 10, 3, true)) &&
+      (rec.append(21, ' '), AppendExp(rec, move, 10, 3, true))) {
+    rec += "\r\n";
+    f_.Raw(rec);
+  } else {
+    Fmt("(1X, F6.1, 8X, 14X, 1PE10.3, 21X, 1PE10.3)", {coord, load, move});
+  }
 }
 
 void Report::Summary(const std::vector<TipMoveResult>& results) {

@@ -24,6 +24,9 @@ struct FileLocation {
 // The soil type names of the layer table, 24 characters each (blank for an unknown type).
 std::string SoilTypeName(int32_t type);
 
+// One point record of a t-z curve table (31X, 1PE15.4, 1PE15.4): report and plot file alike.
+void CurvePoint(RecordFile& f, float t, float z);
+
 class Report {
  public:
   Report(RecordFile& file, const AnalysisModel& model) : f_(file), m_(model) {}
@@ -74,6 +77,7 @@ class Report {
   void CurveTable(const std::vector<TzCurve>& curves);
   void QwTable();
   void ResultsCaption(std::string_view caption);
+  void NodeRecord(float coord, float load, float move);
 
   RecordFile& f_;
   const AnalysisModel& m_;

@@ -22,7 +22,7 @@ struct IncrementResult {
   float F = 0;           // increment transfer t * A
   float meanLoad = 0;    // P(i-1) + F/2
   float shortening = 0;  // elastic shortening of the increment
-  float moveMid = 0;     // converged middle movement (net)
+  float moveMid = 0;     // middle movement of the last evaluation, where t was taken (net)
 };
 
 struct PileResponse {

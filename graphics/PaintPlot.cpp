@@ -655,6 +655,93 @@ void TPlotPainter::DrawCurves()
     DrawCurvesIn(DrawWindow.GraphArea, LogicBounds, TLineList::Main);
 }
 
+namespace {
+
+// The image a painter draws on directly, when markers may be stamped into its pixels: a 32-bit
+// image without a world transform. Other surfaces (widgets, PDF, SVG) draw markers as lines.
+QImage* StampTarget(QPainter& c)
+{
+    QPaintDevice* dev = c.device();
+    if (!dev || dev->devType() != QInternal::Image || !c.worldTransform().isIdentity() ||
+        c.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* img = static_cast<QImage*>(dev);
+    const auto f = img->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return img;
+}
+
+// The pixels a marker outline covers, relative to its centre, found by drawing it once with
+// the curve's pen; stamping them gives exactly the pixels that drawing each marker would.
+std::vector<QPoint> MarkerStamp(const std::vector<QPoint>& shape, const QPen& pen)
+{
+    int r = 0;
+    for (const QPoint& v : shape)
+        r = std::max({r, std::abs(v.x()), std::abs(v.y())});
+    r += pen.width() + 2;
+    QImage img(2 * r + 1, 2 * r + 1, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPen black = pen;
+        black.setColor(Qt::black);
+        p.setPen(black);
+        QPolygon poly;
+        for (const QPoint& v : shape)
+            poly.append(v + QPoint(r, r));
+        p.drawPolyline(poly);
+    }
+    std::vector<QPoint> px;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                px.emplace_back(x - r, y - r);
+    }
+    return px;
+}
+
+// Stamps a marker: whole stamps inside the clip are written through precomputed offsets,
+// stamps on the clip's edge pixel by pixel.
+class TMarkerStamper {
+public:
+    TMarkerStamper(QImage& img, const QRect& clip, const std::vector<QPoint>& stamp)
+        : bits_(reinterpret_cast<QRgb*>(img.bits())), stride_(img.bytesPerLine() / 4), clip_(clip), stamp_(stamp)
+    {
+        for (const QPoint& o : stamp) {
+            extent_ = extent_.united(QRect(o, QSize(1, 1)));
+            offsets_.push_back(o.y() * stride_ + o.x());
+        }
+    }
+
+    void At(QPoint c, QRgb colour)
+    {
+        if (clip_.contains(extent_.translated(c))) {
+            QRgb* base = bits_ + c.y() * stride_ + c.x();
+            for (qsizetype off : offsets_)
+                base[off] = colour;
+            return;
+        }
+        for (const QPoint& o : stamp_) {
+            const QPoint p = c + o;
+            if (clip_.contains(p))
+                bits_[p.y() * stride_ + p.x()] = colour;
+        }
+    }
+
+private:
+    QRgb* bits_;
+    qsizetype stride_;
+    QRect clip_;
+    const std::vector<QPoint>& stamp_;
+    QRect extent_;
+    std::vector<qsizetype> offsets_;
+};
+
+}  // namespace
+
 void TPlotPainter::DrawCurvesIn(const TRect& a, const TFloatRect& bounds, TLineList list)
 {
     QPainter& c = *DrawWindow.Canvas;
@@ -662,11 +749,15 @@ void TPlotPainter::DrawCurvesIn(const TRect& a, const TFloatRect& bounds, TLineL
     const int width = CurvePenWidth(DrawWindow.PixelsPerInch.X, Data->WidthLine);
     const int markers = Data->Markers;
     ClipTo(a);
+    QImage* stampTarget = StampTarget(c);
+    const QRect clip = ToQRect(a).intersected(QRect(QPoint(0, 0), stampTarget ? stampTarget->size() : QSize()));
     const int lines = Data->ListSize(list);
     if (lines > 0 && Data->ListCount(list) > 1) {
         int p = 0;
         QPolygon poly;
         QVector<QLine> marks;
+        QVector<QLine> segs;
+        std::vector<QPoint> centres;
         for (int i = 0; i < lines; ++i) {
             // Lines of the second and third list follow the main line of the same position.
             const TLine* state = (list == TLineList::Main) ? &Data->Lines(i)
@@ -679,22 +770,45 @@ void TPlotPainter::DrawCurvesIn(const TRect& a, const TFloatRect& bounds, TLineL
             if (visible && line.Count() > 0) {
                 const int ci = (state && state->IColor() >= 0) ? state->IColor() : p % kPaletteSize;
                 const QColor col = PaletteColor(ci);
-                c.setPen(QPen(col, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                const QPen pen(col, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+                c.setPen(pen);
                 c.setBrush(col);
                 const std::vector<QPoint> shape = MarkerVertices(MarkerShape(i), DrawWindow.PixelsPerInch);
                 poly.resize(0);
                 marks.resize(0);
+                centres.clear();
                 for (int j = 0; j < line.Count(); ++j) {
                     const QPoint px = ::ToPixel(line.Points(j), a, bounds, xOnTop);
                     poly.append(px);
                     if (markers > 0 && j % markers == 0)
-                        for (size_t v = 1; v < shape.size(); ++v)
-                            marks.append(QLine(px + shape[v - 1], px + shape[v]));
+                        centres.push_back(px);
                 }
-                if (poly.size() > 1)
-                    c.drawPolyline(poly);
-                if (!marks.isEmpty())
-                    c.drawLines(marks);
+                if (poly.size() > 1) {
+                    if (width > 1) {
+                        // Wide pens: separate segments take the raster engine's fast line path
+                        // instead of the general stroker (same pixels up to the joins).
+                        segs.resize(0);
+                        for (qsizetype k = 1; k < poly.size(); ++k)
+                            segs.append(QLine(poly[k - 1], poly[k]));
+                        c.drawLines(segs);
+                    } else {
+                        c.drawPolyline(poly);
+                    }
+                }
+                if (!centres.empty()) {
+                    if (stampTarget) {
+                        const std::vector<QPoint> stamp = MarkerStamp(shape, pen);
+                        TMarkerStamper stamper(*stampTarget, clip, stamp);
+                        const QRgb rgb = col.rgb();
+                        for (const QPoint& m : centres)
+                            stamper.At(m, rgb);
+                    } else {
+                        for (const QPoint& m : centres)
+                            for (size_t v = 1; v < shape.size(); ++v)
+                                marks.append(QLine(m + shape[v - 1], m + shape[v]));
+                        c.drawLines(marks);
+                    }
+                }
             }
             ++p;
         }
@@ -855,30 +969,32 @@ TLegendPlace DefaultLegendPlace(const TPlotPainter& painter)
                                {ga.Right - gap - bw, ga.Top + gap},
                                {ga.Left + gap, ga.Bottom - gap - bh},
                                {ga.Left + gap, ga.Top + gap}};
-    int best = 0;
-    long long bestHits = std::numeric_limits<long long>::max();
-    for (int ci = 0; ci < 4; ++ci) {
-        const QRectF box(corners[ci].x(), corners[ci].y(), bw, bh);
-        long long hits = 0;
-        for (int i = 0; i < plot.LineCount(); ++i) {
-            const TLine& line = plot.Lines(i);
-            if (!line.Active() || !line.Visible())
-                continue;
-            QPointF prev;
-            for (int j = 0; j < line.Count(); ++j) {
-                const QPointF px = painter.ToPixel(line.Points(j));
-                if (j > 0 && SegmentHitsRect(prev, px, box))
-                    ++hits;
-                else if (j == 0 && box.contains(px))
-                    ++hits;
-                prev = px;
+    QRectF boxes[4];
+    long long hits[4] = {0, 0, 0, 0};
+    for (int ci = 0; ci < 4; ++ci)
+        boxes[ci] = QRectF(corners[ci].x(), corners[ci].y(), bw, bh);
+    for (int i = 0; i < plot.LineCount(); ++i) {
+        const TLine& line = plot.Lines(i);
+        if (!line.Active() || !line.Visible())
+            continue;
+        QPointF prev;
+        for (int j = 0; j < line.Count(); ++j) {
+            const QPointF px = painter.ToPixel(line.Points(j));
+            const QRectF seg = QRectF(prev, px).normalized().adjusted(-1, -1, 1, 1);
+            for (int ci = 0; ci < 4; ++ci) {
+                if (j == 0) {
+                    hits[ci] += boxes[ci].contains(px);
+                } else if (seg.intersects(boxes[ci]) && SegmentHitsRect(prev, px, boxes[ci])) {
+                    ++hits[ci];
+                }
             }
-        }
-        if (hits < bestHits) {
-            bestHits = hits;
-            best = ci;
+            prev = px;
         }
     }
+    int best = 0;
+    for (int ci = 1; ci < 4; ++ci)
+        if (hits[ci] < hits[best])
+            best = ci;
     place.Left = std::max(0, corners[best].x() - ga.Left);
     place.Top = std::max(0, corners[best].y() - ga.Top);
     return place;

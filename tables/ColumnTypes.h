@@ -77,6 +77,7 @@ class TColumnT {
   virtual void SetFloatValue(int row, long double value);
   virtual int GetIntValue(int row) const;
   virtual void SetIntValue(int row, int value);
+  // The event-supplied object of a row (table columns; a nested table is GetDataValue).
   virtual TRowObject GetObjValue(int row) const;
   // Text form of a cell (base: empty) and parsing of an entry (base: ignored). Rejected
   // entries raise EAssignError and leave the cell unchanged.

@@ -274,8 +274,19 @@ int TGridTableT<F>::FormWidth() const {
 }
 
 template <class F>
+void TGridTableT<F>::CheckTopDepthPairs() const {
+  for (size_t i = 0; i < fColumns.size(); ++i) {
+    auto* f = dynamic_cast<const TFloatColumnT<F>*>(fColumns[i].get());
+    if (f && f->TopDepth() &&
+        (i + 1 >= fColumns.size() || !dynamic_cast<const TFloatColumnT<F>*>(fColumns[i + 1].get())))
+      throw ETableError("If column if a topdepth then the next column must be a float column");
+  }
+}
+
+template <class F>
 void TGridTableT<F>::SetRowCount(int n) {
   n = std::max(0, n);
+  if (n > fRowCount) CheckTopDepthPairs();
   fRowCount = n;
   for (auto& c : fColumns) {
     while (c->Count() > n) c->DeleteRow(c->Count() - 1);
@@ -405,6 +416,7 @@ typename TGridTableT<F>::Column* TGridTableT<F>::ReplaceColumn(int index, TColum
 
 template <class F>
 void TGridTableT<F>::AddRowGroup() {
+  CheckTopDepthPairs();
   const int g = fRowGroup;
   fRowCount += g;
   for (auto& c : fColumns) c->InsertRows(c->Count(), g);
@@ -416,6 +428,7 @@ void TGridTableT<F>::InsertRowGroup(int row) {
   const int g = fRowGroup;
   const int at = g * (row / g);
   if (row < 0 || at > fRowCount) ListIndexError(row);
+  CheckTopDepthPairs();
   fRowCount += g;
   for (auto& c : fColumns) c->InsertRows(at, g);
   MajorChange();

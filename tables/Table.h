@@ -318,6 +318,8 @@ class TGridTableT : public TGridTableBase {
   // Raises the template list's index error when a choice has no template in a table column.
   void CheckChoice(int value) const;
   void Attach(Column* column);
+  // Raises the TopDepth error before rows are added, so a failure leaves every column alone.
+  void CheckTopDepthPairs() const;
   void SyncTemplates();
   void ColumnCellChanged(Column* column, int row);
   void MajorChange();

@@ -131,6 +131,7 @@ TTypedReader::TTypedReader(const QByteArray& data) {
     if (line.endsWith('\r')) line.chop(1);
     fLines.push_back(line);
   }
+  if (!fLines.empty() && fLines.back().isEmpty()) fLines.pop_back();  // after the last line break
 }
 
 const TTypedReader::Token& TTypedReader::Peek() {

@@ -385,3 +385,69 @@ TEST(ReadPlotData, BothUserCurvesMeanNoLayerBands)
     EXPECT_EQ(plots.pltLoad.LayerLineCount(), 0);
     EXPECT_TRUE(plots.pltLoad.ShowLayers); // design value untouched
 }
+
+TEST(ReadPlotData, RandomlyDamagedFilesNeverCrash)
+{
+    const QByteArray good = ReadAll(Fixture("applied_flags.vx4p"));
+    ASSERT_FALSE(good.isEmpty());
+    const char replacements[] = "0123456789-+.E \r\nxN9";
+    TempPlot tmp;
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    int failures = 0;
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bad = good;
+        for (int k = 0; k < 3; ++k)
+            bad[static_cast<qsizetype>(next() % static_cast<unsigned>(bad.size()))] =
+                replacements[next() % (sizeof(replacements) - 1)];
+        TResultPlots plots;
+        TPlotDataInput in = SiInput(tmp.Write(bad));
+        in.Nloadmethod = 2;
+        in.downdrag = round % 2;
+        const TReadPlotResult r = ReadPlotData(plots, in, true);
+        if (!r.Ok) {
+            ++failures;
+            EXPECT_FALSE(r.Detail.isEmpty());
+        }
+        // Whatever was read, every line's points can be visited.
+        for (const TGraphPlot* p : plots.All())
+            for (int i = 0; i < p->LineCount(); ++i)
+                for (int j = 0; j < p->Lines(i).Count(); ++j)
+                    (void)p->Data(i, j);
+    }
+    EXPECT_GT(failures, 0); // the damage did reach the reader
+}
+
+TEST(ReadPlotData, EmptyRecordsAreOnlySpacing)
+{
+    // A generated Q-w curve without points is followed by an empty record; line breaks carry
+    // no meaning, so the reading goes on with block 3.
+    TempPlot tmp;
+    TResultPlots plots;
+    const QByteArray text = " 0\r\n 0\r\n\r\n\r\n 1 1 2\r\n 1 10 0.1\r\n\r\n 10 0.1 0 0\r\n";
+    const TReadPlotResult r = ReadPlotData(plots, SiInput(tmp.Write(text)), true);
+    ASSERT_TRUE(r.Ok) << r.Detail.toStdString();
+    EXPECT_EQ(plots.PltQW.Count(), 0);
+    EXPECT_EQ(plots.pltLoad.LineCount(), 1);
+    ExpectPoint(plots.pltAxial.Data(0, 1), 10, 0.1L);
+}
+
+TEST(ReadPlotData, PaddingCannotBlowUpMemory)
+{
+    // Many one-point curves and one huge curve: padding would need 3000 x 1500 points.
+    QByteArray text = " 3000\r\n";
+    for (int i = 0; i < 2999; ++i)
+        text += " 1 1 1 0 0\r\n";
+    text += " 1 1500 1";
+    for (int j = 0; j < 1500; ++j)
+        text += " 0 0";
+    text += "\r\n 0\r\n 0 1 2\r\n";
+    TempPlot tmp;
+    TResultPlots plots;
+    const TReadPlotResult r = ReadPlotData(plots, SiInput(tmp.Write(text)), true);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Detail.contains("too large")) << r.Detail.toStdString();
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +76,48 @@ TEST(FortranFormat, RealFields) {
     SCOPED_TRACE(std::string(c.format) + " of " + std::to_string(c.value));
     EXPECT_EQ(One(c.format, c.value), std::string(c.expected) + "\r\n");
   }
+}
+
+// Random floats of every magnitude against the C library's correctly rounded conversion. The two
+// may differ only on exact ties, which the formatter rounds away from zero and printf to even.
+TEST(FortranFormat, AgreesWithCorrectRoundingOnRandomFloats) {
+  std::mt19937 gen(2021);
+  int compared = 0;
+  for (int i = 0; i < 20000; ++i) {
+    uint32_t bits = gen();
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%16.4E", static_cast<double>(v));
+    const std::string expected = ref;  // float exponents have at most two digits, as printf's
+    const std::string got = One("(1PE16.4)", v);
+    if (got != expected + "\r\n") {
+      // Only a tie may differ: the float's exact decimal expansion ends in 5 right after the
+      // fifth significant digit.
+      char exact[200];
+      std::snprintf(exact, sizeof exact, "%.120e", std::fabs(static_cast<double>(v)));
+      std::string digits = std::string(1, exact[0]) + std::string(exact + 2, std::strchr(exact, 'e'));
+      while (!digits.empty() && digits.back() == '0') digits.pop_back();
+      EXPECT_EQ(digits.size(), 6u) << "1PE16.4 of " << ref << ": got " << got;
+      EXPECT_EQ(digits.back(), '5');
+    }
+    ++compared;
+    if (std::fabs(v) < 1e5f) {
+      std::snprintf(ref, sizeof ref, "%10.3f", static_cast<double>(v));
+      std::string f = ref;
+      if (f == "    -0.000") f = "     0.000";
+      const std::string gotF = One("(F10.3)", v);
+      if (gotF != f + "\r\n") {
+        char exact[400];
+        std::snprintf(exact, sizeof exact, "%.160f", std::fabs(static_cast<double>(v)));
+        std::string frac = std::strchr(exact, '.') + 4;
+        while (!frac.empty() && frac.back() == '0') frac.pop_back();
+        EXPECT_EQ(frac, "5") << "F10.3 of " << ref << ": got " << gotF;
+      }
+    }
+  }
+  EXPECT_GT(compared, 19000);
 }
 
 TEST(FortranFormat, IntegersTextAndBlanks) {

@@ -201,7 +201,7 @@ TEST(PileResponse, CurveSelectionByDepthAndClampedMovements) {
   f.Tolerance = 1.0f;  // one evaluation per increment: t is taken at the tip movement
   Solver us(f);
   EXPECT_FLOAT_EQ(us.Respond(1.5f).increments[0].t, 15.0f);
-  EXPECT_FLOAT_EQ(us.Respond(2.5f).increments[0].t, 25.0f);
+  EXPECT_FLOAT_EQ(us.Respond(2.5f).increments[0].t, 23.75f);  // between (1, 5) and (3, 30)
   EXPECT_FLOAT_EQ(us.Respond(4.0f).increments[0].t, 30.0f);
 }
 

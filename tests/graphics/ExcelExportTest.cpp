@@ -167,7 +167,7 @@ TEST_F(ExcelExport, SheetsCellsAndStatus) {
   EXPECT_EQ(Cell(page, strings, "D7"), "5");
   EXPECT_EQ(page.find("NAN"), std::string::npos);
 
-  const std::string tzPage = ZipMember(path, "xl/worksheets/sheet4.xml");  // sheet3 is Plot_1
+  const std::string tzPage = ZipMember(path, "xl/worksheets/sheet3.xml");  // chart sheets are numbered apart
   EXPECT_EQ(Cell(tzPage, strings, "B3"), "Unit Load Transfer, t (kN/m^2)");
   EXPECT_EQ(Cell(tzPage, strings, "B2"), "Displacement, z (m)");
   EXPECT_EQ(Cell(tzPage, strings, "A4"), "Curve #1");  // default line name

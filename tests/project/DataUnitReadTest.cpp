@@ -39,7 +39,7 @@ TEST_F(DataUnitReadTest, EightValueClayLineReadsAsTheNineValueLine) {
 }
 
 TEST_F(DataUnitReadTest, EightValueSandLineTakesItsFourthValueAsBlowCount) {
-  OpenText(OneLayerFile(2, "1 0.0  30 12 6 7 8", "1 0.0  31 13 6 7 8"));
+  OpenText(OneLayerFile(2, "1 0.0  30 12 0.0  0.0  7 8", "1 0.0  31 13 0.0  0.0  7 8"));
   ExpectRead();
   EXPECT_EQ(T("D2").GetIntValue(0, 0), 2);
   EXPECT_EQ(Layer(0).GetFloatValue(3, 0), 30);

@@ -365,10 +365,10 @@ TEST_F(DataUnitTest, EnglishToSIAndBackKeepsEveryValue) {
 
   data->SetUnits(2);
   EXPECT_EQ(data->Units(), 2);
-  EXPECT_NEAR(static_cast<double>(data->PLength), 480.25 * 0.0254, 1e-12);
-  EXPECT_NEAR(static_cast<double>(data->Tiparea), 452.3893421 * 0.0254 * 0.0254, 1e-12);
+  EXPECT_EQ(data->PLength, 480.25L * TProgramData::kToSI);
+  EXPECT_EQ(data->Tiparea, 452.3893421L * TProgramData::kToSI * TProgramData::kToSI);
   EXPECT_NEAR(static_cast<double>(T("TblAE2").GetFloatValue(1, 0)), 2.5E9 / 224.8089237, 1e-3);
-  EXPECT_NEAR(static_cast<double>(T("TblAE2").GetFloatValue(0, 1)), 240 * 0.0254, 1e-12);
+  EXPECT_NEAR(static_cast<double>(T("TblAE2").GetFloatValue(0, 1)), 240 / 39.37007874, 1e-12);
   EXPECT_NEAR(static_cast<double>(TzCurve(1).GetFloatValue(0, 1)),
               2.5 / 224.8089237 * 39.37007874 * 39.37007874, 1e-9);
   for (TGridTableBase* table : host.Tables().All()) EXPECT_EQ(table->Units(), 2);

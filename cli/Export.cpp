@@ -1,0 +1,154 @@
+// `vornex export PROJECT OUT.xlsx [--plots 1,2,5] [--no-markers]`: writes the spreadsheet
+// workbook of the export window headless: an index sheet "Legend", then a data sheet and a chart
+// sheet per graph. The graphs are the export window's six rows (1 Load Distribution,
+// 2 Displacement Distribution, 3 Displacement/Soil Settlement, 4 Axial Load vs Settlement,
+// 5 t-z Curves, 6 Tip Resistance Curve); by default every one that has results.
+//
+// Exit status: 0 written; 1 the project has no results, a chosen graph has none, or the file
+// cannot be written; 2 a wrong command line.
+#include "app/ProjectResults.h"
+#include "cli/Commands.h"
+#include "graphics/ExcelExport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vx::cli {
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kUsage = "usage: vornex export PROJECT OUT.xlsx [--plots 1,2,5] [--no-markers]";
+
+int Usage(const std::string& problem) {
+  std::cerr << "vornex export: " << problem << "\n" << kUsage << "\n";
+  return kExitUsage;
+}
+
+std::string ForTerminal(QString s) {
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s.toStdString();
+}
+
+void PrintHelp() {
+  std::cout << kUsage << "\n\n"
+            << "Writes the result graphs of PROJECT into the spreadsheet workbook OUT.xlsx: a sheet\n"
+            << "\"Legend\" listing the graphs, and for graph n a data sheet \"Page_n\" and a chart\n"
+            << "sheet \"Plot_n\". Run the analysis first (vornex run PROJECT).\n\n"
+            << "  --plots LIST   graphs to export, by number, in any order (default: all with results):\n"
+            << "                 1 Load Distribution, 2 Displacement Distribution,\n"
+            << "                 3 Displacement/Soil Settlement, 4 Axial Load vs Settlement,\n"
+            << "                 5 t-z Curves, 6 Tip Resistance Curve\n"
+            << "  --no-markers   curves without markers\n";
+}
+
+// "1,2,5" -> {1, 2, 5}; an empty set on a malformed list.
+std::set<int> ParseRows(const std::string& text) {
+  std::set<int> rows;
+  for (const QString& part : QString::fromStdString(text).split(QLatin1Char(','))) {
+    bool ok = false;
+    const int r = part.trimmed().toInt(&ok);
+    if (!ok || r < 1 || r > kExportPlotRows) return {};
+    rows.insert(r);
+  }
+  return rows;
+}
+
+int ExportMain(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::set<int> rows;
+  bool markers = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string opt = args[i];
+    if (opt == "--help" || opt == "-h") {
+      PrintHelp();
+      return 0;
+    }
+    if (opt == "--no-markers") {
+      markers = false;
+    } else if (opt == "--plots" || opt.rfind("--plots=", 0) == 0) {
+      std::string value;
+      if (opt == "--plots") {
+        if (i + 1 >= args.size()) return Usage("--plots needs a list of graph numbers such as 1,2,5.");
+        value = args[++i];
+      } else {
+        value = opt.substr(8);
+      }
+      rows = ParseRows(value);
+      if (rows.empty()) return Usage("--plots takes graph numbers from 1 to 6 separated by commas, not \"" + value + "\".");
+    } else if (opt.size() > 1 && opt[0] == '-') {
+      return Usage("unknown option " + opt + ".");
+    } else {
+      files.push_back(opt);
+    }
+  }
+  if (files.size() != 2) return Usage("give the project file and the workbook file.");
+
+  int argc = 1;
+  char name[] = "vornex";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+
+  const QString projectPath = QString::fromStdString(files[0]);
+  const QString out = QString::fromStdString(files[1]);
+  if (!out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    std::cerr << "vornex export: note: " << files[1] << " does not end in .xlsx\n";
+
+  TResultPlots plots;
+  QString error, warning;
+  if (!LoadProjectResults(projectPath, plots, error, &warning)) {
+    std::cerr << "vornex export: " << ForTerminal(error) << "\n";
+    return kExitFailed;
+  }
+  if (!warning.isEmpty()) std::cerr << "vornex export: warning: " << ForTerminal(warning) << "\n";
+
+  const auto candidates = ExportablePlots(plots);
+  std::vector<const TGraphPlot*> chosen;
+  for (int r = 1; r <= kExportPlotRows; ++r) {
+    const TGraphPlot* p = candidates[static_cast<size_t>(r - 1)];
+    const bool available = p->HasSomethingToDraw();
+    if (!rows.empty()) {
+      if (!rows.count(r)) continue;
+      if (!available) {
+        std::cerr << "vornex export: graph " << r << " (" << p->Caption.toStdString()
+                  << ") has no results in this project.\n";
+        return kExitFailed;
+      }
+    } else if (!available) {
+      continue;
+    }
+    chosen.push_back(p);
+  }
+  if (chosen.empty()) {
+    std::cerr << "vornex export: the project " << files[0] << " has no graph with results.\n";
+    return kExitFailed;
+  }
+
+  const TExportResult result = ExportPlotsToWorkbook(
+      out, chosen, markers, [](int n, const TGraphPlot& p, const QString& status) {
+        if (status == QLatin1String(kExportStatusComplete))
+          std::cout << "  " << n << "  " << p.Caption.toStdString() << ": " << status.toStdString() << "\n";
+      });
+  if (!result.Ok) {
+    std::cerr << "vornex export: " << ForTerminal(result.Message) << "\n";
+    return kExitFailed;
+  }
+  std::cout << "Export to Excel Completed\nThe workbook was saved as " << QFileInfo(out).absoluteFilePath().toStdString()
+            << "\n";
+  return 0;
+}
+
+const CommandRegistration kRegistration{Command{
+    "export", "export PROJECT OUT.xlsx [--plots 1,2,5] [--no-markers]",
+    "writes the result graphs into a spreadsheet workbook (.xlsx)", ExportMain}};
+
+}  // namespace
+}  // namespace vx::cli

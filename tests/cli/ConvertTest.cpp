@@ -1,0 +1,172 @@
+// `vornex convert` end to end, and projects saved by the program run through `vornex run`.
+#include "project/DataUnit.h"
+#include "project/HeadlessHost.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace vx::project {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+RunResult Vornex(const std::string& args) {
+  const std::string command = "'" VX_BIN_DIR "/vornex' " + args + " 2>&1";
+  RunResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  const int raw = ::pclose(pipe);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string Q(const QString& path) { return "'" + path.toStdString() + "'"; }
+std::string Fixture(const char* name) { return std::string("'" VX_TEST_DATA "/project/") + name + "'"; }
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QTemporaryDir dir;
+};
+
+TEST_F(ConvertTest, OlderFormatsBecomeTheCurrentFormat) {
+  RunResult r = Vornex("convert " + Fixture("layered.vx3d") + " " + Q(Path("layered.vx4d")));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const QByteArray converted = ReadBytes(Path("layered.vx4d"));
+  EXPECT_TRUE(converted.startsWith("Old layered project\r\n40 1 1\r\n1 1 \r\n2\r\n")) << converted.toStdString();
+  EXPECT_TRUE(converted.endsWith(" 1\r\n0.9 1.1\r\n")) << converted.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Path("layered.gwi")));
+
+  // Converting the current format again changes nothing.
+  r = Vornex("convert " + Q(Path("layered.vx4d")) + " " + Q(Path("again.vx4d")));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadBytes(Path("again.vx4d")), converted);
+
+  // The format can be given for a file whose extension does not tell it.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VX_TEST_DATA "/project/usercurves.vxd"), Path("old.txt")));
+  r = Vornex("convert --format 3 " + Q(Path("old.txt")) + " " + Q(Path("user.vx4d")));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(ReadBytes(Path("user.vx4d")).startsWith("Old user curves\r\n20 0 2\r\n2 2 \r\n"));
+}
+
+TEST_F(ConvertTest, ErrorsGiveAMessageAndANonZeroStatus) {
+  {
+    SCOPED_TRACE("unknown extension");
+    const RunResult r = Vornex("convert " + Q(Path("x.txt")) + " " + Q(Path("out.vx4d")));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--format"), std::string::npos) << r.output;
+  }
+  {
+    SCOPED_TRACE("bad format value");
+    const RunResult r = Vornex("convert --format 4 " + Fixture("layered.vx3d") + " " + Q(Path("out.vx4d")));
+    EXPECT_EQ(r.status, 2);
+  }
+  {
+    SCOPED_TRACE("missing argument");
+    EXPECT_EQ(Vornex("convert " + Fixture("layered.vx3d")).status, 2);
+  }
+  {
+    SCOPED_TRACE("missing input");
+    const RunResult r = Vornex("convert " + Q(Path("missing.vx4d")) + " " + Q(Path("out.vx4d")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(QFileInfo::exists(Path("out.vx4d")));
+  }
+  {
+    SCOPED_TRACE("malformed input");
+    QFile bad(Path("bad.vx4d"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Bad\r\n50 x 1\r\n");
+    bad.close();
+    const RunResult r = Vornex("convert " + Q(Path("bad.vx4d")) + " " + Q(Path("out.vx4d")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Error on Line 2 Item 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("An integer was expected but not found."), std::string::npos) << r.output;
+    EXPECT_FALSE(QFileInfo::exists(Path("out.vx4d")));
+  }
+  {
+    SCOPED_TRACE("the read grammar follows the format, not the extension");
+    const RunResult r = Vornex("convert --format 1 " + Fixture("layered.vx3d") + " " + Q(Path("out.vx4d")));
+    EXPECT_EQ(r.status, 1) << r.output;
+  }
+}
+
+// A two-layer English project: clay over sand, the pile tip in the sand.
+void MakeLayeredProject(TProgramData& d, TProjectTables& t) {
+  d.Title = QStringLiteral("Clay over sand, driven pipe pile");
+  d.NINC = 40;
+  d.PLength = 480;
+  d.OD = 24;
+  d.HeadCoord = 0;
+  d.Tiparea = 452.39L;
+  auto& layers = *t.Table("D2");
+  layers.SetRowCount(2);
+  layers.SetIntValue(0, 0, 1);
+  layers.SetFloatValue(1, 0, 240);
+  layers.SetIntValue(0, 1, 2);
+  layers.SetFloatValue(1, 1, 720);
+  for (int r = 0; r < 2; ++r) {
+    auto& clay = *layers.GetNestedTable(2, 0);
+    clay.SetFloatValue(0, r, 0.0694L);
+    clay.SetFloatValue(1, r, 7 + 7 * r);
+    clay.SetFloatValue(2, r, 0.01L);
+    clay.SetFloatValue(7, r, 5 + 5 * r);
+    clay.SetFloatValue(8, r, 60 + 60 * r);
+    auto& sand = *layers.GetNestedTable(2, 1);
+    sand.SetFloatValue(0, r, 0.0694L);
+    sand.SetFloatValue(3, r, 32);
+    sand.SetFloatValue(4, r, 20);
+    sand.SetFloatValue(7, r, 8 + 4 * r);
+    sand.SetFloatValue(8, r, 300 + 100 * r);
+  }
+  auto& ae = *t.Table("TblAE2");
+  ae.SetFloatValue(0, 0, 0);
+  ae.SetFloatValue(1, 0, 2.5E9L);
+  ae.SetFloatValue(0, 1, 480);
+  ae.SetFloatValue(1, 1, 2.5E9L);
+}
+
+TEST_F(ConvertTest, SavedProjectsRunThroughTheEngine) {
+  {
+    THeadlessProjectHost host;
+    TProgramData fresh(host);
+    fresh.FileName = Path("new.vx4d");
+    fresh.Save();
+  }
+  {
+    THeadlessProjectHost host;
+    TProgramData layered(host);
+    MakeLayeredProject(layered, host.Tables());
+    layered.FileName = Path("layered.vx4d");
+    layered.Save();
+  }
+  for (const char* name : {"new.vx4d", "layered.vx4d"}) {
+    SCOPED_TRACE(name);
+    const RunResult r = Vornex("run " + Q(Path(name)));
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  EXPECT_TRUE(QFileInfo::exists(Path("layered.vx4o")));
+  EXPECT_TRUE(QFileInfo::exists(Path("layered.vx4p")));
+}
+
+}  // namespace
+}  // namespace vx::project
