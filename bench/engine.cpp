@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -89,25 +90,19 @@ std::string LargeModel(int ninc, int lso, const std::vector<float>& loads) {
   return d.str();
 }
 
-// 50 head loads spread up to 95 % of the largest head load of the tip-movement results.
+// 50 head loads spread up to 95 % of the largest head load of the tip-movement results (block 4
+// is the last 50 records of the plot file when no loads are given).
 std::vector<float> SpreadLoads(BenchFolder& f, int ninc) {
   f.WriteData(LargeModel(ninc, 1, {}));
-  IVORNEX(4, 5);
-  std::istringstream plot(f.Plot());
-  std::string line;
-  float maxHead = 0;
-  bool block4 = false;
-  int rows = 0;
-  std::vector<std::string> lines;
-  while (std::getline(plot, line)) lines.push_back(line);
-  // Block 4 is the last 50 records of the file when no loads are given.
-  for (size_t i = lines.size() >= 50 ? lines.size() - 50 : 0; i < lines.size(); ++i) {
-    block4 = true;
-    ++rows;
-    maxHead = std::max(maxHead, std::stof(lines[i]));
-  }
   std::vector<float> loads;
-  if (!block4 || rows == 0) return loads;
+  if (IVORNEX(4, 5) != 0) return loads;
+  std::istringstream plot(f.Plot());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(plot, line);) lines.push_back(line);
+  if (lines.size() < 50) return loads;
+  float maxHead = 0;
+  for (size_t i = lines.size() - 50; i < lines.size(); ++i)
+    maxHead = std::max(maxHead, std::stof(lines[i]));
   for (int j = 1; j <= 50; ++j) loads.push_back(0.95f * maxHead * static_cast<float>(j) / 50.0f);
   return loads;
 }
@@ -116,7 +111,7 @@ void RunLarge(benchmark::State& state, int ninc, int lso) {
   BenchFolder f;
   const std::vector<float> loads = SpreadLoads(f, ninc);
   f.WriteData(LargeModel(ninc, lso, loads));
-  if (IVORNEX(4, 5) != 0) {
+  if (loads.size() != 50 || IVORNEX(4, 5) != 0) {
     state.SkipWithError("the run did not complete");
     return;
   }
@@ -129,9 +124,10 @@ void BM_Increments_SummaryOnly(benchmark::State& state) {
   RunLarge(state, static_cast<int>(state.range(0)), 1);
 }
 
+// Six layers, 20 increments, nine generated tip movements, three head loads, full report.
 void BM_TypicalExample(benchmark::State& state) {
   BenchFolder f;
-  std::ifstream in(fs::path(VX_SOURCE_DIR) / "tests/data/engine/english_mixed_lso1.vx4d",
+  std::ifstream in(fs::path(VX_SOURCE_DIR) / "tests/data/engine/english_generated.vx4d",
                    std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();

@@ -32,7 +32,9 @@ void FillCurves(TGraphPlot& plot, int curves, int points)
 
 // ppi: resolution the picture is drawn for (300 scales text and marks for print; 96 keeps
 // the screen sizes as the window's Save To Disk does).
-void PaintPicture(benchmark::State& state, int ppi, bool layers)
+// autoLegend: the legend box place is searched for on every paint (pictures drawn without a
+// window); otherwise it comes from the window, as when the window prints or saves.
+void PaintPicture(benchmark::State& state, int ppi, bool layers, bool autoLegend = false)
 {
     TGraphPlot plot;
     plot.XCaption = QStringLiteral("Total Capacity ");
@@ -51,6 +53,8 @@ void PaintPicture(benchmark::State& state, int ppi, bool layers)
     QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     const int fontPixels = ppi == 96 ? kScreenFontPixels : BaseFontPixels(ppi);
+    if (!autoLegend)
+        painter.LegendPlace = {900, 400, 1000, 700};  // the legend list's place in a window
     for (auto _ : state) {
         PaintPlotPicture(painter, p, size, {ppi, ppi}, fontPixels);
         benchmark::DoNotOptimize(img.constBits());
@@ -61,10 +65,12 @@ void PaintPicture(benchmark::State& state, int ppi, bool layers)
 void BM_PaintPlot_300dpi(benchmark::State& state) { PaintPicture(state, 300, false); }
 void BM_PaintPlot_96dpi(benchmark::State& state) { PaintPicture(state, 96, false); }
 void BM_PaintPlot_300dpi_Layers(benchmark::State& state) { PaintPicture(state, 300, true); }
+void BM_PaintPlot_300dpi_AutoLegend(benchmark::State& state) { PaintPicture(state, 300, false, true); }
 
 BENCHMARK(BM_PaintPlot_300dpi)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintPlot_96dpi)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PaintPlot_300dpi_Layers)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintPlot_300dpi_AutoLegend)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -80,19 +86,4 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
-}
-namespace {
-void BM_NoMarkers300(benchmark::State& state)
-{
-    TGraphPlot plot;
-    FillCurves(plot, 50, 500);
-    plot.Markers = 0;
-    TPlotPainter painter(&plot);
-    painter.InitBounds();
-    QImage img(1800, 1200, QImage::Format_RGB32);
-    QPainter p(&img);
-    for (auto _ : state)
-        PaintPlotPicture(painter, p, {1800, 1200}, {300, 300}, BaseFontPixels(300));
-}
-BENCHMARK(BM_NoMarkers300)->Unit(benchmark::kMillisecond);
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QString>
 
 #include <cmath>
@@ -168,6 +169,11 @@ int PlotMain(const std::vector<std::string>& args)
     static char arg0[] = "vornex";
     static char* argv[] = {arg0, nullptr};
     QGuiApplication app(argc, argv);
+
+    // Tick labels use the user's decimal separator, as the program's windows do.
+    const QString point = QLocale().decimalPoint();
+    if (!point.isEmpty())
+        options.DecimalSeparator = point.at(0);
 
     const QString projectPath = QString::fromStdString(project);
     TResultPlots plots;

@@ -61,14 +61,35 @@ bool AppendExp(std::string& out, float value, int w, int d, bool onePScale) {
   int exponent = 0;
   if (std::from_chars(e + 2, r.ptr, exponent).ec != std::errc()) return false;
   if (e[1] == '-') exponent = -exponent;
-  std::string mant;
-  for (const char* p = digits; p < e; ++p)
-    if (*p != '.') mant += *p;
+  char mant[16] = {};
+  size_t nm = 0;
+  for (const char* p = digits; p < e && nm < sizeof mant; ++p)
+    if (*p != '.') mant[nm++] = *p;
   if (a == 0.0f) {
     exponent = onePScale ? 0 : -1;  // zero prints with exponent +00
   } else {
+    // An exact tie rounds away from zero. A result of 1000... may have been carried into the
+    // next power of ten, which leaves the rounding position unclear: leave it to the formatter.
+    if (nm == 0) return false;
+    bool carried = mant[0] == '1';
+    for (size_t i = 1; i < nm; ++i) carried = carried && mant[i] == '0';
     bool known = false;
-    if (IsTie(a, precision - exponent, known) || !known) return false;
+    const bool tie = IsTie(a, precision - exponent, known);
+    if (!known || (tie && carried)) return false;
+    if (tie) {
+      // The rounded digits are the exact ones up to the dropped 5, plus one unit.
+      const auto r2 = std::to_chars(digits, digits + sizeof digits, a, std::chars_format::scientific,
+                                    precision + 1);
+      if (r2.ec != std::errc()) return false;
+      nm = 0;
+      for (const char* p = digits; *p != 'e' && nm < sizeof mant; ++p)
+        if (*p != '.') mant[nm++] = *p;
+      --nm;  // the 5
+      size_t i = nm;
+      while (i > 0 && mant[i - 1] == '9') mant[--i] = '0';
+      if (i == 0) return false;  // all nines: carried into the next power of ten
+      ++mant[i - 1];
+    }
   }
   int shown = onePScale ? exponent : exponent + 1;
   if (shown < -99 || shown > 99) return false;
@@ -81,11 +102,11 @@ bool AppendExp(std::string& out, float value, int w, int d, bool onePScale) {
   if (onePScale) {
     buf[n++] = mant[0];
     buf[n++] = '.';
-    for (size_t i = 1; i < mant.size(); ++i) buf[n++] = mant[i];
+    for (size_t i = 1; i < nm; ++i) buf[n++] = mant[i];
   } else {
     buf[n++] = '0';
     buf[n++] = '.';
-    for (char c : mant) buf[n++] = c;
+    for (size_t i = 0; i < nm; ++i) buf[n++] = mant[i];
   }
   buf[n++] = 'E';
   buf[n++] = shown < 0 ? '-' : '+';

@@ -343,7 +343,7 @@ class Writer {
 
  private:
   [[noreturn]] void WrongKind(const char* descriptor) const {
-    throw std::invalid_argument("value " + std::to_string(next_) + " does not suit descriptor " + descriptor);
+    throw std::invalid_argument("value " + std::to_string(next_ + 1) + " does not suit descriptor " + descriptor);
   }
 
   bool RunOne(const Item& it) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/Curves.h"
 
@@ -31,10 +33,17 @@ void FinaliseTipMovements(AnalysisModel& m, bool suppressed) {
   if (suppressed) {
     m.tipMoves.clear();
   } else if (!m.tipMoves.empty()) {
-    // Ascending; equal values keep their order. NaN (not a valid movement) sorts last.
-    std::stable_sort(m.tipMoves.begin(), m.tipMoves.end(), [](float a, float b) {
-      return a < b || (!std::isnan(a) && std::isnan(b));
+    // Ascending; equal values keep their order (the index breaks ties). NaN sorts last.
+    std::vector<std::pair<float, size_t>> order;
+    order.reserve(m.tipMoves.size());
+    for (size_t k = 0; k < m.tipMoves.size(); ++k) order.emplace_back(m.tipMoves[k], k);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+      const bool aNan = std::isnan(a.first), bNan = std::isnan(b.first);
+      if (aNan != bNan) return bNan;
+      if (!aNan && a.first != b.first) return a.first < b.first;
+      return a.second < b.second;
     });
+    for (size_t k = 0; k < order.size(); ++k) m.tipMoves[k] = order[k].first;
   } else {
     const bool positive = m.positiveLoads > 0;
     const bool negative = m.negativeLoads > 0;
@@ -68,6 +77,14 @@ int32_t InputReader::Count(const char* what, int32_t low, int32_t high) {
                    what + ": the value " + std::to_string(v) + " is outside the range " +
                    std::to_string(low) + " to " + std::to_string(high));
   return v;
+}
+
+void InputReader::CheckWork(const char* what, int32_t count) {
+  if (static_cast<int64_t>(count) * m_.NINC > kMaxIncrementResults)
+    throw BadInput("Project data file, record " + std::to_string(in_.RecordNumber()) + ", " + what +
+                   ": " + std::to_string(count) + " with " + std::to_string(m_.NINC) +
+                   " increments each exceed the limit of " + std::to_string(kMaxIncrementResults) +
+                   " increment results");
 }
 
 int32_t InputReader::Read() {
@@ -219,6 +236,7 @@ int32_t InputReader::CurveStages() {
 void InputReader::ReadTipMovesAndLoads() {
   Begin();
   const int32_t nTip = Count("number of tip movements", -kMaxCount, kMaxCount);
+  CheckWork("number of tip movements", nTip);
   if (nTip > 0) {
     Begin();
     for (int32_t k = 0; k < nTip; ++k) m_.tipMoves.push_back(Real("tip movement"));
@@ -226,6 +244,7 @@ void InputReader::ReadTipMovesAndLoads() {
 
   Begin();
   m_.Ntopload = Count("number of head loads", 0, kMaxCount);
+  CheckWork("number of head loads", m_.Ntopload);
   for (int32_t j = 0; j < m_.Ntopload; ++j) {
     Begin();
     const float load = Real("head load");

@@ -16,6 +16,9 @@ namespace vx::engine {
 // Upper bounds on the counts of the data file; anything larger is refused as malformed input.
 constexpr int32_t kMaxCount = 100000;
 constexpr int32_t kMaxIncrements = 100000;
+// Bound on NINC x tip movements and NINC x head loads, which size the result tables and the work
+// of the solver (the program's own limits, 500 x 50, stay far below it).
+constexpr int64_t kMaxIncrementResults = 5000000;
 
 // Sets the unit label block from the units switch (1 English, anything else SI).
 void SetUnitLabels(AnalysisModel& m);
@@ -50,6 +53,7 @@ class InputReader {
   int32_t Int(const char* what);
   float Real(const char* what);
   int32_t Count(const char* what, int32_t low, int32_t high);
+  void CheckWork(const char* what, int32_t count);
 
   ListReader& in_;
   AnalysisModel& m_;

@@ -16,14 +16,23 @@
 
 namespace {
 
+// A private folder for the files of one fuzzing process, removed when the process ends.
+struct TempFolder {
+  TempFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("vx_fuzz_projectfile_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
 QString TempPath(const char* name) {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("vx_fuzz_projectfile_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return QString::fromStdString((dir / name).string());
+  static const TempFolder dir;
+  return QString::fromStdString((dir.path / name).string());
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -473,7 +473,8 @@ void TPlotPainter::PaintPlot()
         c.restore();
         return;
     }
-    ClipToBounds();
+    // Captions and tick labels are not clipped: a label centred on the last tick of a page
+    // may reach into the margin below Bounds.
 
     // 4-6. Captions, ticks and curves, per panel in the three-panel layout.
     if (Data->ShowThree) {
@@ -964,14 +965,27 @@ TLegendPlace DefaultLegendPlace(const TPlotPainter& painter)
     const int bh = n * (fm.height() + ppy / 32) + ppy / 32;
     const int gap = ppx / 16;
 
-    // Candidate corners, best first on a tie: bottom-right, top-right, bottom-left, top-left.
-    const QPoint corners[4] = {{ga.Right - gap - bw, ga.Bottom - gap - bh},
-                               {ga.Right - gap - bw, ga.Top + gap},
-                               {ga.Left + gap, ga.Bottom - gap - bh},
-                               {ga.Left + gap, ga.Top + gap}};
-    QRectF boxes[4];
-    long long hits[4] = {0, 0, 0, 0};
-    for (int ci = 0; ci < 4; ++ci)
+    // Candidate places on a 5 x 5 grid inside the graph area; on a tie the first wins:
+    // bottom-right, top-right, bottom-left, top-left, then the places between them.
+    const int spanX = std::max(0, ga.Width() - 2 * gap - bw);
+    const int spanY = std::max(0, ga.Height() - 2 * gap - bh);
+    const int fractions[5] = {4, 0, 2, 1, 3};  // quarters of the span
+    std::vector<QPoint> corners;
+    for (int fx : fractions)
+        for (int fy : fractions)
+            corners.emplace_back(ga.Left + gap + spanX * fx / 4, ga.Top + gap + spanY * fy / 4);
+    std::stable_sort(corners.begin(), corners.end(), [&](QPoint a, QPoint b) {
+        auto rank = [&](QPoint p) {
+            const bool edgeX = p.x() == ga.Left + gap || p.x() == ga.Left + gap + spanX;
+            const bool edgeY = p.y() == ga.Top + gap || p.y() == ga.Top + gap + spanY;
+            return (edgeX && edgeY) ? 0 : 1;
+        };
+        return rank(a) < rank(b);
+    });
+    const size_t nc = corners.size();
+    std::vector<QRectF> boxes(nc);
+    std::vector<long long> hits(nc, 0);
+    for (size_t ci = 0; ci < nc; ++ci)
         boxes[ci] = QRectF(corners[ci].x(), corners[ci].y(), bw, bh);
     for (int i = 0; i < plot.LineCount(); ++i) {
         const TLine& line = plot.Lines(i);
@@ -980,19 +994,22 @@ TLegendPlace DefaultLegendPlace(const TPlotPainter& painter)
         QPointF prev;
         for (int j = 0; j < line.Count(); ++j) {
             const QPointF px = painter.ToPixel(line.Points(j));
-            const QRectF seg = QRectF(prev, px).normalized().adjusted(-1, -1, 1, 1);
-            for (int ci = 0; ci < 4; ++ci) {
+            const double sx0 = std::min(prev.x(), px.x()), sx1 = std::max(prev.x(), px.x());
+            const double sy0 = std::min(prev.y(), px.y()), sy1 = std::max(prev.y(), px.y());
+            for (size_t ci = 0; ci < nc; ++ci) {
+                const QRectF& box = boxes[ci];
                 if (j == 0) {
-                    hits[ci] += boxes[ci].contains(px);
-                } else if (seg.intersects(boxes[ci]) && SegmentHitsRect(prev, px, boxes[ci])) {
+                    hits[ci] += box.contains(px);
+                } else if (sx1 >= box.left() && sx0 <= box.right() && sy1 >= box.top() && sy0 <= box.bottom() &&
+                           SegmentHitsRect(prev, px, box)) {
                     ++hits[ci];
                 }
             }
             prev = px;
         }
     }
-    int best = 0;
-    for (int ci = 1; ci < 4; ++ci)
+    size_t best = 0;
+    for (size_t ci = 1; ci < nc; ++ci)
         if (hits[ci] < hits[best])
             best = ci;
     place.Left = std::max(0, corners[best].x() - ga.Left);

@@ -172,7 +172,8 @@ private:
     void ClipToBounds();
 };
 
-// Default legend place for a picture drawn without a window: the legend list sized as the
-// window sizes it and put into the corner of the graph area that hides the fewest points,
-// the bottom-right corner when several are equally good. Uses DrawWindow's layout.
+// Default legend place for a picture drawn without a window: the legend box goes where it
+// hides the fewest curve segments, among the four corners of the graph area and places
+// between them; the bottom-right corner when several are equally good (the window's default).
+// Uses DrawWindow's layout.
 TLegendPlace DefaultLegendPlace(const TPlotPainter& painter);

@@ -85,6 +85,44 @@ QImage RenderPlotImage(TPlotPainter& painter, QSize size, TPixelsPerInch ppi, in
     return img;
 }
 
+QImage ApplyColorDepth(const QImage& img, TColorDepth depth)
+{
+    if (img.isNull())
+        return img;
+    switch (depth) {
+    case TColorDepth::BlackAndWhite: {
+        QImage mono(img.size(), QImage::Format_Mono);
+        if (mono.isNull())
+            return mono;
+        mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        mono.setDotsPerMeterX(img.dotsPerMeterX());
+        mono.setDotsPerMeterY(img.dotsPerMeterY());
+        const QImage src = img.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < src.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < src.width(); ++x)
+                mono.setPixel(x, y, (line[x] & 0xFFFFFF) == 0xFFFFFF ? 0 : 1);
+        }
+        return mono;
+    }
+    case TColorDepth::Colors16: {
+        QList<QRgb> table;
+        for (QRgb c : kLinePalette)
+            if (!table.contains(c))
+                table.append(c);
+        table.append(qRgb(255, 255, 255));
+        return img.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+    }
+    case TColorDepth::Colors256:
+        return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    case TColorDepth::HighColor:
+        return img.convertToFormat(QImage::Format_RGB16);
+    case TColorDepth::TrueColor:
+        break;
+    }
+    return img;
+}
+
 QString PictureExtension(TPictureFormat f)
 {
     switch (f) {
@@ -104,6 +142,7 @@ bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPicture
         return false;
     };
     TPlotPainter painter(&plot);
+    painter.DecimalSeparator = o.DecimalSeparator;
     if (!painter.InitBounds())
         return fail(QStringLiteral("The graph \"%1\" has no range that can be drawn.").arg(plot.Caption));
     const QSize size = PictureSize(o.WidthInches, o.HeightInches, o.Dpi);

@@ -28,6 +28,15 @@ void PaintPlotPicture(TPlotPainter& painter, QPainter& target, QSize size, TPixe
 QImage RenderPlotImage(TPlotPainter& painter, QSize size, TPixelsPerInch ppi, int fontPixels,
                        QString* error = nullptr);
 
+// Colours of a saved bitmap (the Save Attributes dialog's choice).
+enum class TColorDepth { BlackAndWhite, Colors16, Colors256, HighColor, TrueColor };
+
+// The picture reduced to a colour depth. Black and white makes every pixel that is not white
+// black, so that light curves (yellow, silver) stay visible; 16 colours maps to the 16 standard
+// colours, which hold the whole line palette; 256 colours lets the image choose its palette;
+// high colour is 16 bits per pixel (bitmap files store it as 24 bits).
+QImage ApplyColorDepth(const QImage& img, TColorDepth depth);
+
 enum class TPictureFormat { Png, Bmp, Svg, Pdf };
 
 // Picture settings of a graph file written without a window.
@@ -40,6 +49,7 @@ struct TPictureOptions {
     // the screen's 96 dpi sizes as the window's Save To Disk does.
     bool ScaleToDpi = true;
     TPageMargins Margins;  // PDF pages: printed with the page layout inside these margins
+    QChar DecimalSeparator = QLatin1Char('.');  // of the tick labels
 };
 
 // Writes one graph to a file in the chosen format with a fresh painter (initial ranges,

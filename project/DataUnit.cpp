@@ -85,14 +85,25 @@ void RequireFinite(long double value, const QString& where) {
         QStringLiteral("The project was not saved: %1 is not a finite number.").arg(where).toStdString());
 }
 
-std::string Num(long double value, const QString& where) {
+// The text of a value that reads back: near the end of the long double range, rounding to the
+// digits of the format can carry beyond the largest value, which no reader accepts; such a value
+// is moved toward zero within the precision of the format.
+std::string Readable(long double value, const QString& where, std::string (*format)(long double)) {
   RequireFinite(value, where);
-  return entry::FormatFileFloat(value);
+  std::string text = format(value);
+  for (int i = 0; i < 8 && !entry::ParseFileFloat(text); ++i) {
+    value *= 1 - 5E-8L;
+    text = format(value);
+  }
+  return text;
+}
+
+std::string Num(long double value, const QString& where) {
+  return Readable(value, where, entry::FormatFileFloat);
 }
 
 std::string Depth(long double value, const QString& where) {
-  RequireFinite(value, where);
-  return entry::FormatLayerDepth(value);
+  return Readable(value, where, entry::FormatLayerDepth);
 }
 
 QString CellName(const TGridTableBase& table, int col, int row) {

@@ -57,6 +57,9 @@ QByteArray TProjectTables::DeclarationResource() {
 
 void TProjectTables::Read(const QByteArray& declarations) {
   TTypedReader r(declarations);
+  // Identifier each table declared. Assigning an identifier that another table holds swaps the
+  // two, so a duplicate in the declarations shows as a changed identifier afterwards.
+  std::vector<std::pair<TGridTableBase*, int>> declared;
   while (!r.AtEnd()) {
     QString name;
     try {
@@ -79,6 +82,7 @@ void TProjectTables::Read(const QByteArray& declarations) {
       } else {
         throw EReadError(QStringLiteral("unknown table class \"%1\"").arg(cls).toStdString());
       }
+      declared.emplace_back(fAll.back(), fAll.back()->Identifier());
     } catch (const std::exception& e) {
       throw ETableDeclarationError(
           QStringLiteral("Error in the declaration of table %1: %2")
@@ -86,6 +90,13 @@ void TProjectTables::Read(const QByteArray& declarations) {
               .toStdString());
     }
   }
+  for (const auto& [table, identifier] : declared)
+    if (table->Identifier() != identifier)
+      throw ETableDeclarationError(
+          QStringLiteral("Error in the declaration of table %1: identifier %2 is declared twice")
+              .arg(table->Name())
+              .arg(identifier)
+              .toStdString());
 }
 
 void TProjectTables::ApplyCreateStep() {

@@ -159,7 +159,43 @@ TEST_F(ConvertTest, SavedProjectsRunThroughTheEngine) {
     layered.FileName = Path("layered.vx4d");
     layered.Save();
   }
-  for (const char* name : {"new.vx4d", "layered.vx4d"}) {
+  {
+    // Every optional block: user t-z curves over the layers, tip movements, down-drag and
+    // both factor sets.
+    THeadlessProjectHost host;
+    TProgramData full(host);
+    MakeLayeredProject(full, host.Tables());
+    TProjectTables& t = host.Tables();
+    full.UserTz = true;
+    auto& depths = *t.Table("TblTZDepth2");
+    for (int i = 0; i < 2; ++i) {
+      depths.SetFloatValue(0, i, 480.0L * i);
+      auto& curve = *depths.GetNestedTable(1, i);
+      curve.SetRowCount(4);
+      const long double z[4] = {0, 0.1L, 0.3L, 2};
+      const long double tz[4] = {0, 4, 7, 7};
+      for (int j = 0; j < 4; ++j) {
+        curve.SetFloatValue(0, j, tz[j] * (1 + i));
+        curve.SetFloatValue(1, j, z[j]);
+      }
+    }
+    full.Nloadmethod = 1;
+    auto& tip = *t.Table("TblTipMove");
+    tip.SetFloatValue(0, 0, 0.05L);
+    tip.SetFloatValue(0, 1, 0.5L);
+    full.downdrag = 1;
+    auto& settlement = *t.Table("TblSettlement2");
+    settlement.SetFloatValue(1, 0, 0.5L);
+    settlement.SetFloatValue(0, 1, 240);
+    full.ModTZ = 1;
+    auto& factors = *t.Table("TblTZFactors2");
+    factors.SetFloatValue(0, 1, 480);
+    full.ModQw = 1;
+    full.QFactor = 0.9L;
+    full.FileName = Path("full.vx4d");
+    full.Save();
+  }
+  for (const char* name : {"new.vx4d", "layered.vx4d", "full.vx4d"}) {
     SCOPED_TRACE(name);
     const RunResult r = Vornex("run " + Q(Path(name)));
     EXPECT_EQ(r.status, 0) << r.output;

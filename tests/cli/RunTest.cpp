@@ -243,6 +243,11 @@ TEST(EngineLibrary, TwoRunsInOneLoadGiveIdenticalFiles) {
   ASSERT_FALSE(report[0].empty());
   ASSERT_FALSE(plot[0].empty());
   EXPECT_NE(report[0].find("Date:  "), std::string::npos);
+  // The names file as the program writes it reaches the report: preparer and file locations.
+  EXPECT_NE(report[0].find("This model was prepared by:\r\n     tester\r\n"), std::string::npos);
+  EXPECT_NE(report[0].find("Path to file locations      : " + dir.path().string() + "/\r\n"), std::string::npos);
+  EXPECT_NE(report[0].find("Name of input data file     : api.vx4d\r\n"), std::string::npos);
+  EXPECT_NE(report[0].find("Name of plot output file    : api.vx4p\r\n"), std::string::npos);
   EXPECT_EQ(WithoutDateLine(report[0]), WithoutDateLine(report[1]));
   EXPECT_EQ(plot[0], plot[1]);
 }

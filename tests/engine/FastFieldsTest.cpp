@@ -27,7 +27,8 @@ TEST(FastFields, AgreeWithTheGeneralFormatter) {
                                9.9995f, 9.99949f, 99.95f, 0.99995f, 1e-5f,  123.4f, -123.4f,
                                1e30f,  -1e-30f, 1e-40f,  3.4e38f, 600.0f,  585.0f, 0.05f,
                                -0.05f, 0.15f,   0.25f,   1234.5f, -999.9f, 5.0e-3f,
-                               12.25f, 0.375f,  12345.0f, -12345.0f, 1250.0f, 2.5e4f, 1.5e-7f};
+                               12.25f, 0.375f,  12345.0f, -12345.0f, 1250.0f, 2.5e4f, 1.5e-7f,
+                               995.5f, 994.5f,  -994.5f, 4288.5f, 830.5f,  99.95f, 9995.0f, 99950.0f};
   std::mt19937 gen(12345);
   std::uniform_real_distribution<float> mant(-10.0f, 10.0f);
   std::uniform_int_distribution<int> exp10(-12, 12);

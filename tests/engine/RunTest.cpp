@@ -115,6 +115,46 @@ TEST_F(EngineRun, ProfileEndingAboveTheTipStopsWithWarningAndBlockOneOnly) {
   EXPECT_EQ(plot.size(), 1u + 30u * 11u);
 }
 
+// A last layer whose bottom lies above its top ends the profile above the pass-1 curves of that
+// layer: nothing reaches the plot file, and an existing one keeps its content.
+TEST_F(EngineRun, FailureInTheFirstCurvePassLeavesAnExistingPlotFile) {
+  RunFolder run;
+  run.WriteNames();
+  run.WriteData(ReplaceRecord(Fixture("english_generated.vx4d"), 10,
+                              "6 6  5.00000000000000E+0002  4.50000000000000E+0002"));
+  const std::string old = "old plot data\r\n";
+  WriteFile(run.PlotPath(), old);
+  EXPECT_EQ(run.Run(), 6);
+  EXPECT_EQ(run.Plot(), old);
+  const std::string report = run.Report();
+  EXPECT_EQ(report.find("INTERNALLY GENERATED T-Z CURVES"), std::string::npos);
+  const auto r = Records(report);
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[r.size() - 3], std::string(29, ' ') + "**** WARNING ****");
+}
+
+// User t-z curves with a tip below the last layer: no Q-w curve, no warning; block 2 is the
+// count 0 and one empty record, and the report shows the table head without points.
+TEST_F(EngineRun, TipBelowAllLayersMakesNoTipCurve) {
+  RunFolder run;
+  run.WriteNames();
+  run.WriteData(ReplaceRecord(Fixture("english_mixed_lso1.vx4d"), 24, "0.0001 700 0 18 254.47"));
+  ASSERT_EQ(run.Run(), 0);
+  const auto p = Records(run.Plot());
+  // Block 1: 2 curves of 4 points (11 records), then block 2.
+  ASSERT_GT(p.size(), 13u);
+  EXPECT_EQ(p[11], " 0");
+  EXPECT_EQ(p[12], "");
+  EXPECT_EQ(p[13], " 3 8 1");
+  const std::string report = run.Report();
+  const size_t head = report.find("INTERNALLY GENERATED Q-W CURVE");
+  ASSERT_NE(head, std::string::npos);
+  EXPECT_NE(report.find("            LBS               IN.\r\n\r\n\r\n\r\n        USER-DEFINED TIP",
+                        head),
+            std::string::npos);
+  EXPECT_EQ(report.find("WARNING"), std::string::npos);
+}
+
 struct BadCase {
   const char* name;
   int cutAfter;          // keep only this many records (0: keep all)
@@ -164,6 +204,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownSoilType", 0, 5, "1 7 0.0 1.0E+0002", "soil type"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 100000 increments are allowed, but not for 60 tip movements (6 million increment results).
+TEST_F(EngineRun, WorkBeyondTheResultLimitIsRefused) {
+  RunFolder run;
+  run.WriteNames();
+  std::string data = ReplaceRecord(Fixture("english_generated.vx4d"), 2, "100000 1 1");
+  data = ReplaceRecord(data, 27, "60");
+  run.WriteData(data);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), kStatusBadInput);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("record 27, number of tip movements: 60 with 100000 increments each exceed"),
+            std::string::npos)
+      << err;
+}
+
 TEST_F(EngineRun, MissingDataFileIsReportedWithStatusTwenty) {
   RunFolder run;
   run.WriteNames();
@@ -196,6 +251,19 @@ TEST_F(EngineRun, MissingNamesFileIsReportedWithStatusTwenty) {
   EXPECT_FALSE(fs::exists(run.ReportPath()));
   EXPECT_FALSE(fs::exists(run.PlotPath()));
   EXPECT_FALSE(fs::exists(run.Dir() / "names.dat"));
+}
+
+TEST_F(EngineRun, ReportThatCannotBeOpenedIsStatusTwenty) {
+  RunFolder run;
+  run.CopyData(EngineData("english_mixed_lso1.vx4d"));
+  const std::string missing = (run.Dir() / "no such folder" / "case").string();
+  WriteFile(run.Dir() / "names.dat", "2021.4.5\r\n\r\n\r\nTAG\r\n\r\nme\r\n" + run.Data().string() +
+                                         "\r\n" + missing + ".vx4o\r\n" + missing + ".vx4p\r\n" +
+                                         missing + ".vx4r\r\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), kStatusBadInput);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot be opened for writing"), std::string::npos) << err;
 }
 
 TEST_F(EngineRun, NamesFileOfNineLinesRunsWithoutNotesFile) {

@@ -89,6 +89,11 @@ void FillRealisticResults(TResultPlots& r)
     AddLayersGraphPlot(r.pltLoad, {{1, 6.0}, {2, 14.5}, {5, 25.0}}, false, false, false);
     AddLayersGraphPlot(r.pltDisp, {{1, 6.0}, {2, 14.5}, {5, 25.0}}, false, false, false);
     r.pltLoad.ShowLayers = true;
+    // Display options a user may have chosen: larger text and graph titles.
+    r.pltDisp.SizeFont = 20;
+    r.pltDisp.UserCaption = QStringLiteral("Pile P-12, 20 m bored pile");
+    r.pltDisp.UserCaptionOnTop = true;
+    r.pltAxial.UserCaption = QStringLiteral("Static load test, pile P-12");
     r.SetUnits(2);
 }
 
@@ -156,6 +161,15 @@ TEST(PaintPlotGeometry, InitialRangeOfEmptyAndInactiveAndBrokenData)
     ASSERT_TRUE(b.has_value());
     EXPECT_NEAR(static_cast<double>(b->Right), 240, 1e-12);
     EXPECT_NEAR(static_cast<double>(b->Bottom), 8, 1e-12);
+
+    // A range that overflows has no usable step: the window cannot show the plot.
+    TGraphPlot huge;
+    FillLines(huge, {{{0, 0}, {0, 1}}});
+    huge.Data(0, 0).x = -std::numeric_limits<long double>::max();
+    huge.Data(0, 1).x = std::numeric_limits<long double>::max();
+    EXPECT_FALSE(ComputeBounds(huge).has_value());
+    TPlotPainter hp(&huge);
+    EXPECT_FALSE(hp.InitBounds());
 
     // The layer list does not widen the main range.
     plot.SetLayerLineCount(1);
@@ -612,6 +626,21 @@ TEST(PaintPlotPicture, SavedFilesInEveryFormat)
             EXPECT_GT(QFileInfo(path).size(), 1000) << path.toStdString();
         }
     }
+    // The printed page of the load distribution, drawn at 100 dpi on a Letter sheet.
+    {
+        TPlotPainter painter(&r.pltLoad);
+        ASSERT_TRUE(painter.InitBounds());
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter pp(&page);
+        PrintPlotPage(painter, pp, 850, 1100, 0, 0, {100, 100}, TPageMargins{});
+        pp.end();
+        page.save(dir + "/pltLoad-page.png");
+        // Page layout: Bounds (100, 100, 750, 1000), frame on Bounds' right and bottom edges
+        // (the layer column takes the last inch on the right).
+        EXPECT_EQ(At(page, 650, 1000), kBlack);
+        EXPECT_EQ(At(page, 650, 1001), kWhite);
+    }
     QImage png(dir + "/pltLoad.png");
     EXPECT_EQ(png.size(), QSize(900, 600));
     QImage bmp(dir + "/pltLoad.bmp");
@@ -645,4 +674,76 @@ TEST(PaintPlotPicture, NotEnoughMemoryForAHugeBitmap)
     const QImage img = RenderPlotImage(p, {200000, 200000}, {96, 96}, 14, &err);
     EXPECT_TRUE(img.isNull());
     EXPECT_EQ(err, QStringLiteral("There is not enough memory to complete this task."));
+}
+
+TEST(PaintPlotPicture, ThreePanelsEachWithItsFrameAndCurves)
+{
+    EnsureGuiApp();
+    TGraphPlot plot;
+    plot.ShowThree = true;
+    plot.Markers = 0;
+    FillLines(plot, {{{0, 5}, {10, 5}}, {{0, 2}, {10, 2}}});
+    plot.SetLineCount2(2);
+    plot.SetCount2(3);
+    plot.Data2(0, 0) = {0, 1};
+    plot.Data2(0, 1) = {50, 1};
+    plot.Data2(0, 2) = {100, 1};
+    plot.Data2(1, 0) = {0, 4};
+    plot.Data2(1, 1) = {50, 4};
+    plot.Data2(1, 2) = {100, 10};
+    plot.Lines(0).SetActive(false);  // the second list's line 0 follows it
+    TPlotPainter p(&plot);
+    ASSERT_TRUE(p.InitBounds());
+    const QImage img = RenderPlotImage(p, {1000, 600}, {96, 96}, kScreenFontPixels);
+    // Panels (41..315), (367..641), (693..969), rows 41..569 (see the layout test).
+    for (int x : {41, 315, 367, 641, 693, 969})
+        EXPECT_EQ(At(img, x, 300), kBlack) << x;
+    EXPECT_EQ(At(img, 340, 300), kWhite);  // gap between panels
+    // Panel 2, range 0..10: line 1 (y = 4 on its left half) is the first active line: black;
+    // line 0 (y = 1) follows the inactive main line 0 and is not drawn.
+    const int y4 = 41 + static_cast<int>(std::nearbyint(0.4 * 528));
+    const int y1 = 41 + static_cast<int>(std::nearbyint(0.1 * 528));
+    EXPECT_EQ(At(img, 430, y4), kBlack);
+    EXPECT_EQ(At(img, 430, y1), kWhite);
+}
+
+TEST(PaintPlotPicture, ColourDepthsOfSavedBitmaps)
+{
+    EnsureGuiApp();
+    TResultPlots r;
+    FillRealisticResults(r);
+    TPlotPainter p(&r.pltLoad);
+    ASSERT_TRUE(p.InitBounds());
+    const QImage img = RenderPlotImage(p, {432, 288}, {96, 96}, kScreenFontPixels);
+    QTemporaryDir tmp;
+    struct Case { TColorDepth depth; int bpp; } cases[] = {
+        {TColorDepth::BlackAndWhite, 1}, {TColorDepth::Colors16, 4}, {TColorDepth::Colors256, 8},
+        {TColorDepth::HighColor, 24}, {TColorDepth::TrueColor, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        const QString path = tmp.filePath(QStringLiteral("d%1.bmp").arg(static_cast<int>(c.depth)));
+        ASSERT_TRUE(ApplyColorDepth(img, c.depth).save(path, "BMP"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(30);
+        ASSERT_EQ(head.size(), 30);
+        EXPECT_EQ(static_cast<unsigned char>(head[28]), c.bpp);  // bits per pixel of the header
+        EXPECT_EQ(QImage(path).size(), QSize(432, 288));
+    }
+    // Black and white keeps every curve: a yellow pixel becomes black, white stays white.
+    QImage colours(2, 1, QImage::Format_RGB32);
+    colours.setPixel(0, 0, qRgb(255, 255, 0));
+    colours.setPixel(1, 0, qRgb(255, 255, 255));
+    const QImage bw = ApplyColorDepth(colours, TColorDepth::BlackAndWhite);
+    EXPECT_EQ(bw.pixel(0, 0) & 0xFFFFFF, kBlack);
+    EXPECT_EQ(bw.pixel(1, 0) & 0xFFFFFF, kWhite);
+    // 16 colours keep the palette colours exactly.
+    QImage pal(kPaletteSize, 1, QImage::Format_RGB32);
+    for (int i = 0; i < kPaletteSize; ++i)
+        pal.setPixel(i, 0, kLinePalette[static_cast<size_t>(i)]);
+    const QImage c16 = ApplyColorDepth(pal, TColorDepth::Colors16);
+    EXPECT_LE(c16.colorCount(), 16);
+    for (int i = 0; i < kPaletteSize; ++i)
+        EXPECT_EQ(c16.pixel(i, 0) & 0xFFFFFF, kLinePalette[static_cast<size_t>(i)] & 0xFFFFFF) << i;
 }

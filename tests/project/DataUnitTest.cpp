@@ -96,6 +96,20 @@ TEST_F(DataUnitTest, NumberFormatsOfTheRecords) {
   EXPECT_EQ(lines[13], "1E-5 1.2345679E8 0 0.0001 -2.5\r");
 }
 
+TEST_F(DataUnitTest, ValuesAtTheEndOfTheRangeAreSavedReadably) {
+  // Rounding the largest values to 8 digits would carry beyond the range of long double.
+  OpenText("Big\n50 0 1\n1 1 \n1\n1 1 0.0  1.18973149535723E+4932\n"
+           "1.18973149E4932 0 0.0  0 0 0.0  0.0  0 0\n0 0 0.0  0 0 0.0  0.0  0 0\n"
+           "2\n1.1897314953572317E4932 0\n-1.18973149E4932 0\n1E-5 0 0 0 0\n 0\n 0\n 0\n 0\n 0\n");
+  ASSERT_TRUE(data->ReadError().isEmpty()) << data->ReadError().toStdString();
+  const QByteArray saved = SaveAs("big.vx4d");
+  EXPECT_TRUE(saved.contains("\r\n1.1897314E4932 0\r\n-1.1897314E4932 0\r\n")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("\r\n1.1897314E4932 0 0.0  ")) << saved.toStdString();
+  Open("big.vx4d");
+  EXPECT_TRUE(data->ReadError().isEmpty()) << data->ReadError().toStdString();
+  EXPECT_EQ(SaveAs("big2.vx4d"), saved);
+}
+
 TEST_F(DataUnitTest, FileUsesThePointWhateverTheUsersSeparator) {
   entry::DecimalSeparatorScope comma(',');
   data->PLength = 1.5L;

@@ -244,6 +244,8 @@ TEST(ProjectTables, BrokenDeclarationsGiveAClearError) {
       {QByteArray(good).replace("S \"TGridTable\"\nS \"TblTopload\"", "S \"TGrid\"\nS \"TblTopload\""),
        "Error in the declaration of table TblTopload: unknown table class"},
       {QByteArray(good).replace("S \"TblTopload\"", "S \"Other\""), "The table TblTopload is not declared"},
+      {QByteArray(good).replace("S \"Identifier\"\nI 8\n", "S \"Identifier\"\nI 3\n"),
+       "Error in the declaration of table TblTZDepth2: identifier 3 is declared twice"},
       {QByteArray(good).replace("S \"TblAE2\"\nL\nS \"Identifier\"", "S \"TblAE2\"\nL\nS \"Ident\""),
        "Error in the declaration of table TblAE2: Line "},
   };
