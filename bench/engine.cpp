@@ -124,10 +124,11 @@ void BM_Increments_SummaryOnly(benchmark::State& state) {
   RunLarge(state, static_cast<int>(state.range(0)), 1);
 }
 
-// Six layers, 20 increments, nine generated tip movements, three head loads, full report.
+// User curves, ten increments, 18 generated tip movements, three head loads, settlement and
+// factors, full report.
 void BM_TypicalExample(benchmark::State& state) {
   BenchFolder f;
-  std::ifstream in(fs::path(VX_SOURCE_DIR) / "tests/data/engine/english_generated.vx4d",
+  std::ifstream in(fs::path(VX_SOURCE_DIR) / "tests/data/engine/si_user_curves.vx4d",
                    std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();

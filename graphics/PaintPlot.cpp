@@ -667,6 +667,8 @@ QImage* StampTarget(QPainter& c)
         c.compositionMode() != QPainter::CompositionMode_SourceOver)
         return nullptr;
     auto* img = static_cast<QImage*>(dev);
+    if (img->devicePixelRatio() != 1.0 || c.opacity() != 1.0)
+        return nullptr;
     const auto f = img->format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return nullptr;

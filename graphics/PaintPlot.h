@@ -114,7 +114,14 @@ QString FormatGeneral(long double v, int digits, QChar sep = QLatin1Char('.'));
 
 // Everything the drawing routine works on for one plot: the model, the visible ranges
 // (changed by zooming), the tick grids computed on each paint and the drawing-area record.
-// The plot window keeps one; pictures and pages use a temporary one.
+// The plot window keeps one; pictures and pages use a temporary one (PlotRender.h).
+//
+// In a window: InitBounds() once when the window is built (false: the plot cannot be shown);
+// on every resize set DrawWindow.Bounds (client rectangle), PixelsPerInch (the widget's
+// logical dpi) and FontPixels (the window font, 14 pixels), then LayoutScreen(); in
+// paintEvent point DrawWindow.Canvas at the QPainter and call PaintPlot(). Zooming changes
+// LogicBounds; the legend list's place goes into LegendPlace for printing and saving;
+// DecimalSeparator is the application's current separator.
 class TPlotPainter {
 public:
     explicit TPlotPainter(const TGraphPlot* data = nullptr);

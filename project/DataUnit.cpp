@@ -260,8 +260,11 @@ void TProgramData::ReadFile(const QString& fileName, int version) {
                      .arg(in ? in->r.CurrentLine() + 1 : 1)
                      .arg(QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
-    fReadError = QString::fromStdString(e.what());
-    if (fReadError.isEmpty()) fReadError = QString::fromLatin1(TWordReader::kIncompleteMessage);
+    // Anything else (a table that refuses a value, memory): the line it happened on and why.
+    QString what = QString::fromLocal8Bit(e.what());
+    if (what.isEmpty()) what = QString::fromLatin1(TWordReader::kIncompleteMessage);
+    fReadError = in ? QStringLiteral("Error on Line %1\r%2").arg(in->r.CurrentLine() + 1).arg(what)
+                    : what;
   }
   AfterRead();
   if (!fReadError.isEmpty()) fHost.ShowInformation(fReadError);

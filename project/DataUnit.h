@@ -39,7 +39,7 @@ constexpr int kFormatVxd = 3;      // ".vxd"
 // The version that belongs to a file's extension (case-insensitive), 0 for other extensions.
 int FormatVersionFromExtension(const QString& fileName);
 
-// Raised by Save when the file cannot be created or written; the previous file is kept.
+// Raised by Save when the project cannot be saved; the previous file is kept.
 class EProjectWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -61,7 +61,9 @@ class TProgramData {
   // Reads a current-format file into this project (see CreateFromFile for errors).
   void CreateFromFilev4(const QString& fileName);
   // Writes the project to FileName in the current format, makes the companion ".gwi" file
-  // exist and clears the changed mark. Throws EProjectWriteError; the old file stays intact.
+  // exist and clears the changed mark. Throws EProjectWriteError when the file cannot be
+  // written or a value is not a finite number (nothing is written then, the old file stays
+  // intact), or when the ".gwi" file cannot be created (the project file is saved).
   void Save();
 
   // The unit system: 1 English, 2 SI. Assigning converts every stored value.

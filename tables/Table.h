@@ -177,36 +177,36 @@ class TGridTableT : public TGridTableBase {
   void SetHelpPicture(const QImage& picture);
 
   // Chart-family settings.
-  const TChartSettings& ChartSettings() const requires F::kChart { return fSettings; }
-  void SetChartSettings(const TChartSettings& s) requires F::kChart { fSettings = s; }
-  bool GetDataFromFile() const requires F::kChart { return fSettings.GetDataFromFile; }
-  void SetGetDataFromFile(bool v) requires F::kChart { fSettings.GetDataFromFile = v; }
-  bool OnlyFromClipBrd() const requires F::kChart { return fSettings.OnlyFromClipBrd; }
-  void SetOnlyFromClipBrd(bool v) requires F::kChart { fSettings.OnlyFromClipBrd = v; }
-  bool OnlyOneVertPlot() const requires F::kChart { return fSettings.OnlyOneVertPlot; }
-  void SetOnlyOneVertPlot(bool v) requires F::kChart { fSettings.OnlyOneVertPlot = v; }
-  bool UseRigthAxisPlot() const requires F::kChart { return fSettings.UseRigthAxisPlot; }
-  void SetUseRigthAxisPlot(bool v) requires F::kChart { fSettings.UseRigthAxisPlot = v; }
-  bool UseDistancePlot() const requires F::kChart { return fSettings.UseDistancePlot; }
-  void SetUseDistancePlot(bool v) requires F::kChart { fSettings.UseDistancePlot = v; }
-  bool OKCancelButtons() const requires F::kChart { return fSettings.OKCancelButtons; }
-  void SetOKCancelButtons(bool v) requires F::kChart { fSettings.OKCancelButtons = v; }
-  bool InvertedXAxis() const requires F::kChart { return fSettings.InvertedXAxis; }
-  void SetInvertedXAxis(bool v) requires F::kChart { fSettings.InvertedXAxis = v; }
-  bool InvertedYAxis() const requires F::kChart { return fSettings.InvertedYAxis; }
-  void SetInvertedYAxis(bool v) requires F::kChart { fSettings.InvertedYAxis = v; }
-  bool VisibleChart() const requires F::kChart { return fSettings.VisibleChart; }
-  void SetVisibleChart(bool v) requires F::kChart { fSettings.VisibleChart = v; }
-  bool RowsOption() const requires F::kChart { return fSettings.RowsOption; }
-  void SetRowsOption(bool v) requires F::kChart { fSettings.RowsOption = v; }
-  int Xcolumn() const requires F::kChart { return fSettings.Xcolumn; }
-  void SetXcolumn(int v) requires F::kChart { fSettings.Xcolumn = v; }
-  int Ycolumn() const requires F::kChart { return fSettings.Ycolumn; }
-  void SetYcolumn(int v) requires F::kChart { fSettings.Ycolumn = v; }
-  int X2column() const requires F::kChart { return fSettings.X2column; }
-  void SetX2column(int v) requires F::kChart { fSettings.X2column = v; }
-  int Y2column() const requires F::kChart { return fSettings.Y2column; }
-  void SetY2column(int v) requires F::kChart { fSettings.Y2column = v; }
+  template <class G = F> requires G::kChart const TChartSettings& ChartSettings() const { return fSettings; }
+  template <class G = F> requires G::kChart void SetChartSettings(const TChartSettings& s) { fSettings = s; }
+  template <class G = F> requires G::kChart bool GetDataFromFile() const { return fSettings.GetDataFromFile; }
+  template <class G = F> requires G::kChart void SetGetDataFromFile(bool v) { fSettings.GetDataFromFile = v; }
+  template <class G = F> requires G::kChart bool OnlyFromClipBrd() const { return fSettings.OnlyFromClipBrd; }
+  template <class G = F> requires G::kChart void SetOnlyFromClipBrd(bool v) { fSettings.OnlyFromClipBrd = v; }
+  template <class G = F> requires G::kChart bool OnlyOneVertPlot() const { return fSettings.OnlyOneVertPlot; }
+  template <class G = F> requires G::kChart void SetOnlyOneVertPlot(bool v) { fSettings.OnlyOneVertPlot = v; }
+  template <class G = F> requires G::kChart bool UseRigthAxisPlot() const { return fSettings.UseRigthAxisPlot; }
+  template <class G = F> requires G::kChart void SetUseRigthAxisPlot(bool v) { fSettings.UseRigthAxisPlot = v; }
+  template <class G = F> requires G::kChart bool UseDistancePlot() const { return fSettings.UseDistancePlot; }
+  template <class G = F> requires G::kChart void SetUseDistancePlot(bool v) { fSettings.UseDistancePlot = v; }
+  template <class G = F> requires G::kChart bool OKCancelButtons() const { return fSettings.OKCancelButtons; }
+  template <class G = F> requires G::kChart void SetOKCancelButtons(bool v) { fSettings.OKCancelButtons = v; }
+  template <class G = F> requires G::kChart bool InvertedXAxis() const { return fSettings.InvertedXAxis; }
+  template <class G = F> requires G::kChart void SetInvertedXAxis(bool v) { fSettings.InvertedXAxis = v; }
+  template <class G = F> requires G::kChart bool InvertedYAxis() const { return fSettings.InvertedYAxis; }
+  template <class G = F> requires G::kChart void SetInvertedYAxis(bool v) { fSettings.InvertedYAxis = v; }
+  template <class G = F> requires G::kChart bool VisibleChart() const { return fSettings.VisibleChart; }
+  template <class G = F> requires G::kChart void SetVisibleChart(bool v) { fSettings.VisibleChart = v; }
+  template <class G = F> requires G::kChart bool RowsOption() const { return fSettings.RowsOption; }
+  template <class G = F> requires G::kChart void SetRowsOption(bool v) { fSettings.RowsOption = v; }
+  template <class G = F> requires G::kChart int Xcolumn() const { return fSettings.Xcolumn; }
+  template <class G = F> requires G::kChart void SetXcolumn(int v) { fSettings.Xcolumn = v; }
+  template <class G = F> requires G::kChart int Ycolumn() const { return fSettings.Ycolumn; }
+  template <class G = F> requires G::kChart void SetYcolumn(int v) { fSettings.Ycolumn = v; }
+  template <class G = F> requires G::kChart int X2column() const { return fSettings.X2column; }
+  template <class G = F> requires G::kChart void SetX2column(int v) { fSettings.X2column = v; }
+  template <class G = F> requires G::kChart int Y2column() const { return fSettings.Y2column; }
+  template <class G = F> requires G::kChart void SetY2column(int v) { fSettings.Y2column = v; }
 
   // Public properties.
   int ID() const override { return fID; }

@@ -56,6 +56,9 @@ TEST_F(ConvertTest, OlderFormatsBecomeTheCurrentFormat) {
   EXPECT_TRUE(converted.startsWith("Old layered project\r\n40 1 1\r\n1 1 \r\n2\r\n")) << converted.toStdString();
   EXPECT_TRUE(converted.endsWith(" 1\r\n0.9 1.1\r\n")) << converted.toStdString();
   EXPECT_TRUE(QFileInfo::exists(Path("layered.gwi")));
+  // The engine reads the converted file.
+  r = Vornex("run " + Q(Path("layered.vx4d")));
+  EXPECT_EQ(r.status, 0) << r.output;
 
   // Converting the current format again changes nothing.
   r = Vornex("convert " + Q(Path("layered.vx4d")) + " " + Q(Path("again.vx4d")));

@@ -26,13 +26,22 @@ TEST(FastFields, AgreeWithTheGeneralFormatter) {
   std::vector<float> values = {0.0f,   1.0f,    -1.0f,   0.125f,  0.0625f, 2.5f,   -2.5f,
                                9.9995f, 9.99949f, 99.95f, 0.99995f, 1e-5f,  123.4f, -123.4f,
                                1e30f,  -1e-30f, 1e-40f,  3.4e38f, 600.0f,  585.0f, 0.05f,
-                               -0.05f, 0.15f,   0.25f,   1234.5f, -999.9f, 5.0e-3f,
+                               -0.05f, 0.15f,   0.25f,   1234.5f, -999.9f, 5.0e-3f, 9.9996f, 0.099996f, 9999.6f,
+                               1e-38f, 2e-44f,  -3.3e-20f, 7.7e25f, 0.04f, 0.049f, 0.06f,
                                12.25f, 0.375f,  12345.0f, -12345.0f, 1250.0f, 2.5e4f, 1.5e-7f,
                                995.5f, 994.5f,  -994.5f, 4288.5f, 830.5f,  99.95f, 9995.0f, 99950.0f};
   std::mt19937 gen(12345);
   std::uniform_real_distribution<float> mant(-10.0f, 10.0f);
   std::uniform_int_distribution<int> exp10(-12, 12);
   for (int i = 0; i < 20000; ++i) values.push_back(mant(gen) * std::pow(10.0f, exp10(gen)));
+  // Exact halves at many rounding positions: they round away from zero.
+  for (int i = 0; i < 3000; ++i) {
+    const auto odd = static_cast<float>(2 * i + 1);
+    values.push_back(odd / 2.0f);
+    values.push_back(-odd / 8.0f);
+    values.push_back(odd * 5.0f);
+    values.push_back(odd * 500.0f);
+  }
   struct Field { char kind; int w, d; };
   const Field fields[] = {{'P', 10, 3}, {'E', 10, 3}, {'P', 18, 4}, {'E', 16, 4}, {'F', 6, 1}};
   int fastCount = 0;

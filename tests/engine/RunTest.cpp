@@ -155,6 +155,27 @@ TEST_F(EngineRun, TipBelowAllLayersMakesNoTipCurve) {
   EXPECT_EQ(report.find("WARNING"), std::string::npos);
 }
 
+// Seven layers make 35 pass-1 curves: the report lists all of them, block 1 the first 30.
+TEST_F(EngineRun, PlotFileHoldsAtMostThirtyGeneratedCurves) {
+  auto r = Records(Fixture("english_generated.vx4d"));
+  r[3] = "7";
+  r.insert(r.begin() + 10, "7 2  7.20000000000000E+0002  8.00000000000000E+0002");
+  r.insert(r.begin() + 23, {"0.04 0.0  36 0 30 0.0  0.0  8 0", "0.04 0.0  37 0 35 0.0  0.0  9 0"});
+  std::string data;
+  for (const std::string& line : r) data += line + "\r\n";
+  RunFolder run;
+  run.WriteNames();
+  run.WriteData(data);
+  ASSERT_EQ(run.Run(), 0);
+  const auto p = Records(run.Plot());
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p[0], " 30");
+  EXPECT_EQ(p[1 + 29 * 11], "     30         10      0.7200E+03");  // 720 - 0.01
+  EXPECT_EQ(p[1 + 30 * 11], " 10");  // block 2 follows the 30th curve
+  const std::string report = run.Report();
+  EXPECT_NE(report.find("\r\n     35         10      0.8000E+03\r\n"), std::string::npos);
+}
+
 struct BadCase {
   const char* name;
   int cutAfter;          // keep only this many records (0: keep all)
@@ -217,6 +238,23 @@ TEST_F(EngineRun, WorkBeyondTheResultLimitIsRefused) {
   EXPECT_NE(err.find("record 27, number of tip movements: 60 with 100000 increments each exceed"),
             std::string::npos)
       << err;
+}
+
+// Every data file cut short at a record end is refused, whatever stage it reaches.
+TEST_F(EngineRun, EveryTruncationIsBadInput) {
+  for (const char* fixture : {"english_generated.vx4d", "si_user_curves.vx4d", "english_mixed_lso1.vx4d"}) {
+    const std::string full = Fixture(fixture);
+    const auto records = Records(full);
+    for (int keep = 0; keep < static_cast<int>(records.size()); ++keep) {
+      SCOPED_TRACE(std::string(fixture) + " cut after record " + std::to_string(keep));
+      RunFolder run;
+      run.WriteNames();
+      run.WriteData(FirstRecords(full, keep));
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(run.Run(), kStatusBadInput);
+      ::testing::internal::GetCapturedStderr();
+    }
+  }
 }
 
 TEST_F(EngineRun, MissingDataFileIsReportedWithStatusTwenty) {

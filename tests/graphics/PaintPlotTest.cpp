@@ -747,3 +747,35 @@ TEST(PaintPlotPicture, ColourDepthsOfSavedBitmaps)
     for (int i = 0; i < kPaletteSize; ++i)
         EXPECT_EQ(c16.pixel(i, 0) & 0xFFFFFF, kLinePalette[static_cast<size_t>(i)] & 0xFFFFFF) << i;
 }
+
+TEST(PaintPlotPicture, DefaultLegendPlaceAvoidsTheCurves)
+{
+    EnsureGuiApp();
+    TGraphPlot plot;
+    // A depth graph whose only curve runs through the lower right quarter.
+    FillLines(plot, {{{6, 6}, {10, 10}}, {{0, 0}, {0.001, 0.001}}});
+    plot.Lines(1).SetVisible(false);
+    plot.onGetCaption = [](int index, QString& text) { text = QStringLiteral("Pile %1").arg(index + 1); };
+    TPlotPainter p(&plot);
+    ASSERT_TRUE(p.InitBounds());
+    p.DrawWindow.Bounds = {0, 0, 800, 600};
+    p.LayoutScreen();
+    const TLegendPlace place = DefaultLegendPlace(p);
+    const TRect ga = p.DrawWindow.GraphArea;
+    EXPECT_EQ(place.WindowWidth, ga.Width());
+    EXPECT_EQ(place.WindowHeight, ga.Height());
+    // Not the bottom-right corner (the curve is there) but the next choice, top-right.
+    EXPECT_EQ(place.Top, 96 / 16);
+    EXPECT_GT(place.Left, ga.Width() / 2);
+
+    // The legend lists the active lines with the texts the hook gives them.
+    const auto entries = p.LegendEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].Text, QStringLiteral("Pile 2"));
+
+    // Without curves in the way the bottom-right corner is kept.
+    plot.Lines(0).SetVisible(false);
+    const TLegendPlace empty = DefaultLegendPlace(p);
+    EXPECT_GT(empty.Top, ga.Height() / 2);
+    EXPECT_GT(empty.Left, ga.Width() / 2);
+}

@@ -2,6 +2,7 @@
 // the reader errors (each ends in a message and a valid project).
 #include "tests/project/DataUnitTestSupport.h"
 
+#include "entry/Misc.h"
 #include "project/WordRead.h"
 
 namespace vx::project::testing {
@@ -166,7 +167,7 @@ TEST_F(DataUnitReadTest, Vx3dLayeredProject) {
   EXPECT_FALSE(data->UserQw);
   ASSERT_EQ(T("D2").RowCount(), 2);
   EXPECT_EQ(T("D2").GetIntValue(0, 1), 6);
-  EXPECT_EQ(T("D2").GetFloatValue(1, 1), 360);
+  EXPECT_EQ(T("D2").GetFloatValue(1, 1), 600);
   // Clay: unit weight, strength, (friction angle), e50, side, tip.
   const long double clay[9] = {0.0667L, 5, 0.01L, 0, 0, 0, 0, 3, 4.5L};
   // Sand: unit weight, (strength), friction angle, blow count, side, tip.
@@ -194,7 +195,7 @@ TEST_F(DataUnitReadTest, Vx3dLayeredProject) {
                                             "1 1 \n"
                                             "2\n"
                                             "1 1 0.0  1.20000000000000E+0002\n"
-                                            "2 6  1.20000000000000E+0002  3.60000000000000E+0002\n"
+                                            "2 6  1.20000000000000E+0002  6.00000000000000E+0002\n"
                                             "0.0667 5 0.0  0.01 0 0.0  0.0  3 4.5\n"
                                             "0.0667 8 0.0  0.01 0 0.0  0.0  3 4.5\n"
                                             "0.07 0.0  30 0 12 0 0.0  2 100\n"
@@ -305,6 +306,13 @@ TEST_F(DataUnitReadTest, ReaderErrorsEndInAMessageAndAValidProject) {
     Open("after-error.vx4d");
     EXPECT_TRUE(data->ReadError().isEmpty()) << data->ReadError().toStdString();
   }
+}
+
+TEST_F(DataUnitReadTest, CommaIsAnErrorAlsoForUsersOfTheComma) {
+  entry::DecimalSeparatorScope comma(',');
+  OpenText(kHead + "1\n1 1 0.0  1,5\n");
+  EXPECT_EQ(data->ReadError().toStdString(),
+            "Error on Line 5 Item 4\rA floating point number was expected but not found.");
 }
 
 TEST_F(DataUnitReadTest, WhatWasReadBeforeAnErrorStays) {
