@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Curves.h"
+#include "engine/FortranFormat.h"
 
 namespace vx::engine {
 namespace {
@@ -85,6 +86,14 @@ void InputReader::CheckWork(const char* what, int32_t count) {
                    ": " + std::to_string(count) + " with " + std::to_string(m_.NINC) +
                    " increments each exceed the limit of " + std::to_string(kMaxIncrementResults) +
                    " increment results");
+}
+
+void InputReader::RequirePositive(const char* what, float value) {
+  if (value > 0) return;
+  std::string text = FormatList({value});  // " value\r\n"
+  text = text.substr(1, text.find('\r') - 1);
+  throw BadInput("Project data file, record " + std::to_string(in_.RecordNumber()) + ", " + what +
+                 ": the value " + text + " must be greater than zero");
 }
 
 int32_t InputReader::Read() {
@@ -194,6 +203,7 @@ void InputReader::ReadAeAndPile() {
   Begin();
   for (int32_t k = 0; k < n; ++k) {
     m_.aeValue.push_back(Real("AE table (axial stiffness AE)"));
+    RequirePositive("AE table (axial stiffness AE)", m_.aeValue.back());
     m_.aeDepth.push_back(Real("AE table (depth)"));
   }
   report_.AeTable();
@@ -204,6 +214,9 @@ void InputReader::ReadAeAndPile() {
   m_.HeadCoord = Real("pile record (head coordinate)");
   m_.OD = Real("pile record (outer diameter)");
   m_.Tiparea = Real("pile record (tip area)");
+  // A pile without length, diameter or stiffness has no finite response.
+  RequirePositive("pile record (pile length)", m_.PLength);
+  RequirePositive("pile record (outer diameter)", m_.OD);
   report_.PileTable();
 }
 

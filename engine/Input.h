@@ -54,6 +54,8 @@ class InputReader {
   float Real(const char* what);
   int32_t Count(const char* what, int32_t low, int32_t high);
   void CheckWork(const char* what, int32_t count);
+  // Refuses a value that must be positive for the solver to give finite results.
+  void RequirePositive(const char* what, float value);
 
   ListReader& in_;
   AnalysisModel& m_;

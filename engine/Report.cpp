@@ -69,7 +69,7 @@ void Report::Fmt(std::string_view format, const FValues& values) { f_.Write(form
 void Report::TitleBlock(const RunContext& ctx) {
   Line("     " + kRule);
   Empty();
-  Line(Blanks(20) + "VORNEX for Windows, Version " + Fixed(ctx.version, 12));
+  Line(Blanks(20) + "VORNEX 2021, Version " + Fixed(ctx.version, 12));
   Empty();
   Line(Blanks(20) + "Installation : " + TrimRight(ctx.header[2]));
   Line(Blanks(20) + "Organisation : " + TrimRight(ctx.header[3]));

@@ -198,7 +198,12 @@ TEST_F(ConvertTest, SavedProjectsRunThroughTheEngine) {
     full.FileName = Path("full.vx4d");
     full.Save();
   }
-  for (const char* name : {"new.vx4d", "layered.vx4d", "full.vx4d"}) {
+  // The untouched new project is read without complaint, but a pile of zero length and stiffness has no
+  // finite response: the engine refuses it with the bad-input status and says why.
+  const RunResult fresh = Vornex("run " + Q(Path("new.vx4d")));
+  EXPECT_EQ(fresh.status, 20) << fresh.output;
+  EXPECT_NE(fresh.output.find("the value 0 must be greater than zero"), std::string::npos) << fresh.output;
+  for (const char* name : {"layered.vx4d", "full.vx4d"}) {
     SCOPED_TRACE(name);
     const RunResult r = Vornex("run " + Q(Path(name)));
     EXPECT_EQ(r.status, 0) << r.output;

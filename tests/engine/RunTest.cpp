@@ -222,7 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CutInTheLayerData", 14, 0, "", "layer data"},
         BadCase{"CutBeforeTheLoads", 27, 0, "", "number of head loads"},
         BadCase{"TextInTheAeTable", 0, 25, "1200000000 six hundred", "AE table (depth)"},
-        BadCase{"UnknownSoilType", 0, 5, "1 7 0.0 1.0E+0002", "soil type"}),
+        BadCase{"UnknownSoilType", 0, 5, "1 7 0.0 1.0E+0002", "soil type"},
+        BadCase{"ZeroStiffness", 0, 25, "0 600", "AE table (axial stiffness AE): the value 0 must be"},
+        BadCase{"ZeroPileLength", 0, 26, "0.0001 0 0 24 452.39", "pile length): the value 0 must be"},
+        BadCase{"NegativeDiameter", 0, 26, "0.0001 600 0 -24 452.39",
+                "outer diameter): the value -24 must be greater than zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 100000 increments are allowed, but not for 60 tip movements (6 million increment results).
