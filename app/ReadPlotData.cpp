@@ -233,17 +233,42 @@ private:
         }
     }
 
+    // One point of a distribution of blocks 3 and 5: depth, load and displacement, with depth
+    // and load in the plot's units.
+    struct DistributionPoint {
+        long double depth, load, disp;
+    };
+    DistributionPoint ReadDistributionPoint()
+    {
+        DistributionPoint d;
+        d.depth = Depth(s.ReadFloat());
+        d.load = Force(s.ReadFloat());
+        d.disp = s.ReadFloat();
+        return d;
+    }
+
+    // Head of blocks 3 and 5: the number of distributions, the points per distribution and the
+    // unit flag. Each distribution needs three numbers per point and `extraPerDistribution`
+    // more, so counts the rest of the file cannot hold are refused before anything is built.
+    void ReadDistributionHead(int& count, int& points, const char* what, unsigned long long extraPerDistribution)
+    {
+        count = s.ReadInteger();
+        points = s.ReadInteger();
+        U = s.ReadInteger();
+        if (count < 0 || points < 0)
+            throw PlotReadError("The " + std::string(what) + " counts of the plot data file may not be negative.");
+        if (static_cast<unsigned long long>(count) *
+                (static_cast<unsigned long long>(points) * 3 + extraPerDistribution) >
+            s.Remaining())
+            throw PlotReadError("This file either invalid or incomplete.");
+    }
+
     // Block 3: load and displacement distributions of the tip-movement method.
     void ReadDistributions()
     {
-        nl = s.ReadInteger();
-        const int npd = s.ReadInteger();
-        U = s.ReadInteger();
-        if (nl < 0 || npd < 0)
-            throw PlotReadError("The distribution counts of the plot data file may not be negative.");
-        // Block 3 needs three numbers per point; block 4 four per tip movement.
-        if (static_cast<unsigned long long>(nl) * (static_cast<unsigned long long>(npd) * 3 + 4) > s.Remaining())
-            throw PlotReadError("This file either invalid or incomplete.");
+        int npd = 0;
+        // Block 4 follows with four numbers per tip movement.
+        ReadDistributionHead(nl, npd, "distribution", 4);
         for (TGraphPlot* g : {&p.pltLoad, &p.pltDisp, &p.pltDispDown}) {
             g->SetLineCount(nl);
             g->SetCount(npd);
@@ -254,12 +279,10 @@ private:
         }
         for (int i = 0; i < nl; ++i)
             for (int j = 0; j < npd; ++j) {
-                const long double depth = Depth(s.ReadFloat());
-                const long double load = Force(s.ReadFloat());
-                const long double disp = s.ReadFloat();
-                p.pltLoad.Data(i, j) = {load, depth};
-                p.pltDisp.Data(i, j) = {disp, depth};
-                p.pltDispDown.Data(i, j) = {disp, depth};
+                const DistributionPoint d = ReadDistributionPoint();
+                p.pltLoad.Data(i, j) = {d.load, d.depth};
+                p.pltDisp.Data(i, j) = {d.disp, d.depth};
+                p.pltDispDown.Data(i, j) = {d.disp, d.depth};
             }
         if (in.downdrag == 1) {
             TLine& line = p.pltDispDown.Lines(nl);
@@ -304,13 +327,9 @@ private:
     // (flag 0) are passed over together with their distribution rows.
     void ReadAppliedLoads()
     {
-        const int na = s.ReadInteger();
-        const int npa = s.ReadInteger();
-        U = s.ReadInteger();
-        if (na < 0 || npa < 0)
-            throw PlotReadError("The applied-load counts of the plot data file may not be negative.");
-        if (static_cast<unsigned long long>(na) * (static_cast<unsigned long long>(npa) * 3 + 5) > s.Remaining())
-            throw PlotReadError("This file either invalid or incomplete.");
+        int na = 0, npa = 0;
+        // Each load has a flag and four numbers besides its distribution.
+        ReadDistributionHead(na, npa, "applied-load", 5);
         p.pltLoadLoads.SetLineCount(na);
         p.pltDispLoads.SetLineCount(na);
         p.pltLoadLoads.SetCount(npa);
@@ -337,11 +356,9 @@ private:
             p.pltLoadLoads.Lines(valid).SetLineName(name);
             p.pltDispLoads.Lines(valid).SetLineName(name);
             for (int j = 0; j < npa; ++j) {
-                const long double depth = Depth(s.ReadFloat());
-                const long double load = Force(s.ReadFloat());
-                const long double disp = s.ReadFloat();
-                p.pltLoadLoads.Data(valid, j) = {load, depth};
-                p.pltDispLoads.Data(valid, j) = {disp, depth};
+                const DistributionPoint d = ReadDistributionPoint();
+                p.pltLoadLoads.Data(valid, j) = {d.load, d.depth};
+                p.pltDispLoads.Data(valid, j) = {d.disp, d.depth};
             }
             ++valid;
         }

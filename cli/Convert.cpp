@@ -88,8 +88,7 @@ int ConvertMain(const std::vector<std::string>& args) {
 
 const CommandRegistration kConvert{
     {"convert", "convert IN OUT [--format 1|2|3]",
-     "Read a project file of any format (by extension .vx4d/.vx3d/.vxd unless --format is given) "
-     "and save it in the current format.",
+     "Converts a project file of any format to the current format.",
      ConvertMain}};
 
 }  // namespace

@@ -148,7 +148,7 @@ int ExportMain(const std::vector<std::string>& args) {
 
 const CommandRegistration kRegistration{Command{
     "export", "export PROJECT OUT.xlsx [--plots 1,2,5] [--no-markers]",
-    "writes the result graphs into a spreadsheet workbook (.xlsx)", ExportMain}};
+    "Writes the result graphs of a project into a spreadsheet workbook (.xlsx).", ExportMain}};
 
 }  // namespace
 }  // namespace vx::cli

@@ -184,7 +184,7 @@ int RunCommand(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kRun({"run", "run PROJECT.vx4d",
-                                "Runs the analysis on a project file and prints the load-settlement results.",
+                                "Runs the analysis of a project and prints the load-settlement results.",
                                 RunCommand});
 
 }  // namespace

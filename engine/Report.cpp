@@ -285,6 +285,15 @@ void Report::ResultsCaption(std::string_view caption) {
   Empty();
 }
 
+// Caption and column heads of the head-load tables (tip movements and applied loads).
+void Report::LoadTableHeading(std::string_view caption) {
+  ResultsCaption(caption);
+  Empty();
+  Fmt("(8X, 'TOP  LOAD     TOP MOVEMENT     TIP MOVEMENT', 5X, 'TIP  LOAD')");
+  Fmt("(11X, A3, 13X, A3, 14X, A3, 12X, A3)",
+      {m_.labels.force, m_.labels.lengthA, m_.labels.lengthA, m_.labels.force});
+}
+
 void Report::ResultsHeading() {
   f_.List();
   f_.List();
@@ -356,11 +365,7 @@ void Report::NodeRecord(float coord, float load, float move) {
 void Report::Summary(const std::vector<TipMoveResult>& results) {
   Line(" ");
   Fmt("(1X, A72)", {m_.title});
-  ResultsCaption("RESULTS DUE TO TIP MOVEMENTS");
-  Empty();
-  Fmt("(8X, 'TOP  LOAD     TOP MOVEMENT     TIP MOVEMENT', 5X, 'TIP  LOAD')");
-  Fmt("(11X, A3, 13X, A3, 14X, A3, 12X, A3)",
-      {m_.labels.force, m_.labels.lengthA, m_.labels.lengthA, m_.labels.force});
+  LoadTableHeading("RESULTS DUE TO TIP MOVEMENTS");
   for (const TipMoveResult& k : results)
     Fmt("(1PE17.4, 3(1PE16.4))", {C(k.headLoad), C(k.headMove), C(k.tipMove), C(k.tipLoad)});
 }
@@ -368,11 +373,7 @@ void Report::Summary(const std::vector<TipMoveResult>& results) {
 void Report::AppliedLoadsHeading() {
   Line("1");
   Fmt("(8X, A72)", {m_.title});
-  ResultsCaption("RESULTS DUE TO APPLIED LOADS");
-  Empty();
-  Fmt("(8X, 'TOP  LOAD     TOP MOVEMENT     TIP MOVEMENT', 5X, 'TIP  LOAD')");
-  Fmt("(11X, A3, 13X, A3, 14X, A3, 12X, A3)",
-      {m_.labels.force, m_.labels.lengthA, m_.labels.lengthA, m_.labels.force});
+  LoadTableHeading("RESULTS DUE TO APPLIED LOADS");
 }
 
 void Report::AppliedLoadRow(const LoadResult& r) {

@@ -77,6 +77,7 @@ class Report {
   void CurveTable(const std::vector<TzCurve>& curves);
   void QwTable();
   void ResultsCaption(std::string_view caption);
+  void LoadTableHeading(std::string_view caption);
   void NodeRecord(float coord, float load, float move);
 
   RecordFile& f_;

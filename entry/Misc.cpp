@@ -1,5 +1,6 @@
 #include "entry/Misc.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
@@ -17,6 +18,13 @@ namespace {
 
 std::atomic<char> gSystemSeparator{'\0'};  // '\0' until read from QLocale
 std::atomic<char> gOverride{'\0'};         // '\0' when not overridden
+
+// Code points of the bytes 0x80..0x9F of Windows-1252; the unassigned positions keep their
+// Latin-1 control codes.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char ReadSystemSeparator() {
   const QString p = QLocale().decimalPoint();
@@ -209,6 +217,38 @@ std::optional<long double> ParseUserFloat(std::string_view text) {
 
 std::optional<long double> ParseUserFloat(const QString& text) {
   return ParseUserFloat(std::string_view(text.toStdString()));
+}
+
+// ---- Windows-1252 ---------------------------------------------------------------------------
+
+QByteArray EncodeCp1252(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    char byte = '?';
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      byte = static_cast<char>(u);
+    } else {
+      for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u) {
+          byte = static_cast<char>(0x80 + i);
+          break;
+        }
+    }
+    out.append(byte);
+  }
+  return out;
+}
+
+QString DecodeCp1252(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    out.append(b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+  }
+  return out;
 }
 
 }  // namespace vx::entry

@@ -1,5 +1,6 @@
 // Shared helpers of numeric entry: the entry error class, the user's decimal separator and the
-// number formats used by the project file, table cells, messages and the expression evaluator.
+// number formats used by the project file, table cells, messages and the expression evaluator;
+// also the Windows-1252 coding of the program's text files.
 //
 // Every formatter and parser here is locale-free: the decimal separator is always passed in or
 // taken from LocaleInfo, never from the C library's LC_NUMERIC.
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+class QByteArray;
 class QString;
 
 namespace vx::entry {
@@ -93,5 +95,14 @@ std::optional<long double> ParseFileFloat(std::string_view text);
 std::optional<long double> ParseUserFloat(std::string_view text);
 std::optional<long double> ParseUserFloat(const QString& text);
 inline std::optional<long double> ParseUserFloat(const char* text) { return ParseUserFloat(std::string_view(text)); }
+
+// ---- Windows-1252 ---------------------------------------------------------------------------
+
+// The code page of the project, plot data and graph settings files. Bytes 0x80..0x9F decode
+// through the code page's table; its five unassigned positions (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// keep their Latin-1 control codes, so every byte string decodes and encodes back unchanged.
+// Characters the code page cannot hold are encoded as "?".
+QByteArray EncodeCp1252(const QString& text);
+QString DecodeCp1252(const QByteArray& bytes);
 
 }  // namespace vx::entry

@@ -11,12 +11,6 @@
 
 namespace {
 
-// Characters 0x80..0x9F of Windows-1252 (0 where the code page has no character).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 const char* const kCrLf = "\r\n";
 
 // Texts of the file end at a line break: one inside a title or name would shift every
@@ -67,41 +61,6 @@ QString GraphParamsFileName(const QString& projectFileName)
 QString PlotDataFileName(const QString& projectFileName)
 {
     return ChangeFileExt(projectFileName, QStringLiteral(".vx4p"));
-}
-
-QByteArray EncodeCp1252(const QString& text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] != 0 && kCp1252High[i] == c) {
-                b = static_cast<char>(0x80 + i);
-                break;
-            }
-        out += b;
-    }
-    return out;
-}
-
-QString DecodeCp1252Text(const QByteArray& bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
-            out += QChar(kCp1252High[b - 0x80]);
-        else
-            out += QChar(static_cast<char16_t>(b));
-    }
-    return out;
 }
 
 std::vector<TGraphPlot*> GraphParamsPlots(TResultPlots& plots, int downdrag)

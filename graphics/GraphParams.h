@@ -2,6 +2,7 @@
 // windows of the six main results graphs, kept beside the project data file.
 #pragma once
 
+#include "entry/Misc.h"
 #include "graphics/PltData.h"
 
 #include <QByteArray>
@@ -23,8 +24,8 @@ QString GraphParamsFileName(const QString& projectFileName);
 QString PlotDataFileName(const QString& projectFileName);
 
 // Windows-1252, the code page of the settings file (unmappable characters become "?").
-QByteArray EncodeCp1252(const QString& text);
-QString DecodeCp1252Text(const QByteArray& bytes);
+using vx::entry::EncodeCp1252;
+inline QString DecodeCp1252Text(const QByteArray& bytes) { return vx::entry::DecodeCp1252(bytes); }
 
 // The plots stored in the file, in file order; pltDispDown only when downdrag is 1.
 std::vector<TGraphPlot*> GraphParamsPlots(TResultPlots& plots, int downdrag);

@@ -43,62 +43,59 @@ void FinishLayout(const TLayoutInput& in, TLayoutResult& r)
     }
 }
 
-}  // namespace
+// Space kept free around the graph area of a surface: left and right, the band on the X axis's
+// side (top or bottom) and the opposite one, and the title's band on its side.
+struct TGraphMargins {
+    int Left, Right, XAxisSide, OppositeSide, TitleTop, TitleBottom;
+};
 
-TLayoutResult ScreenLayout(const TLayoutInput& in)
+TLayoutResult LayoutWithMargins(const TLayoutInput& in, const TGraphMargins& m)
 {
     TLayoutResult r;
-    const int h = in.h;
-    const int ppx = in.PixelsPerInch.X;
-    const int ppy = in.PixelsPerInch.Y;
     const TRect& b = in.Bounds;
     TRect& ga = r.GraphArea;
-    ga.Left = b.Left + 2 * h + ppx / 8 + h / 8;
-    ga.Right = b.Right - ppx / 4 - h / 2;
-    if (in.XOnTop) {
-        ga.Top = b.Top + 2 * h + ppy / 8 + h / 8;
-        ga.Bottom = b.Bottom - ppy / 4 - h / 2;
-    } else {
-        ga.Top = b.Top + h / 2 + ppy / 4;
-        ga.Bottom = b.Bottom - 2 * h - ppy / 8 - h / 8;
-    }
+    ga.Left = b.Left + m.Left;
+    ga.Right = b.Right - m.Right;
+    ga.Top = b.Top + (in.XOnTop ? m.XAxisSide : m.OppositeSide);
+    ga.Bottom = b.Bottom - (in.XOnTop ? m.OppositeSide : m.XAxisSide);
     if (in.HasTitle) {
         if (in.TitleOnTop)
-            ga.Top += h / 8 + h;
+            ga.Top += m.TitleTop;
         else
-            ga.Bottom -= h;
+            ga.Bottom -= m.TitleBottom;
     }
     FinishLayout(in, r);
     return r;
 }
 
-TLayoutResult PageLayout(const TLayoutInput& in)
+}  // namespace
+
+TLayoutResult ScreenLayout(const TLayoutInput& in)
 {
-    TLayoutResult r;
     const int h = in.h;
     const int ppx = in.PixelsPerInch.X;
     const int ppy = in.PixelsPerInch.Y;
-    const TRect& b = in.Bounds;
-    TRect& ga = r.GraphArea;
+    return LayoutWithMargins(in, {.Left = 2 * h + ppx / 8 + h / 8,
+                                  .Right = ppx / 4 + h / 2,
+                                  .XAxisSide = 2 * h + ppy / 8 + h / 8,
+                                  .OppositeSide = h / 2 + ppy / 4,
+                                  .TitleTop = h / 8 + h,
+                                  .TitleBottom = h});
+}
+
+TLayoutResult PageLayout(const TLayoutInput& in)
+{
+    const int h = in.h;
+    const int ppx = in.PixelsPerInch.X;
+    const int ppy = in.PixelsPerInch.Y;
     // The caption side: two text lines and an eighth of an inch (horizontal resolution on both axes).
     const int captionSide = 2 * h + ppx / 8 + h / 8;
-    ga.Left = b.Left + captionSide;
-    ga.Right = b.Right;
-    if (in.XOnTop) {
-        ga.Top = b.Top + captionSide;
-        ga.Bottom = b.Bottom;
-    } else {
-        ga.Top = b.Top;
-        ga.Bottom = b.Bottom - captionSide;
-    }
-    if (in.HasTitle) {
-        if (in.TitleOnTop)
-            ga.Top += ppy / 4;
-        else
-            ga.Bottom -= ppy / 2;
-    }
-    FinishLayout(in, r);
-    return r;
+    return LayoutWithMargins(in, {.Left = captionSide,
+                                  .Right = 0,
+                                  .XAxisSide = captionSide,
+                                  .OppositeSide = 0,
+                                  .TitleTop = ppy / 4,
+                                  .TitleBottom = ppy / 2});
 }
 
 TRect PrintBounds(int pageWidth, int pageHeight, int offX, int offY, const TPageMargins& margins,

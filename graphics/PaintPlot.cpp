@@ -525,6 +525,15 @@ void TPlotPainter::DrawFrame(const TRect& a)
     c.drawRect(QRect(a.Left, a.Top, a.Width(), a.Height()));
 }
 
+void TPlotPainter::DrawUserCaption(const QFontMetrics& fm)
+{
+    if (Data->UserCaption.isEmpty())
+        return;
+    const TRect& b = DrawWindow.Bounds;
+    const int x = (std::abs(b.Right + b.Left) - fm.horizontalAdvance(Data->UserCaption)) / 2;
+    DrawText(x, Data->UserCaptionOnTop ? b.Top : b.Bottom - fm.height(), Data->UserCaption);
+}
+
 void TPlotPainter::DrawCaptions()
 {
     QPainter& c = *DrawWindow.Canvas;
@@ -545,10 +554,7 @@ void TPlotPainter::DrawCaptions()
         xy = b.Bottom - th - ((hasTitle && !titleTop) ? hh / 8 + hh : 0);
     DrawText(xx, xy, xt);
 
-    if (hasTitle) {
-        const int tx = (std::abs(b.Right + b.Left) - fm.horizontalAdvance(Data->UserCaption)) / 2;
-        DrawText(tx, titleTop ? b.Top : b.Bottom - th, Data->UserCaption);
-    }
+    DrawUserCaption(fm);
 
     const QString yt = Data->YAxisText();
     DrawTextUp(b.Left, (b.Bottom + b.Top + fm.horizontalAdvance(yt)) / 2, yt);
@@ -567,10 +573,7 @@ void TPlotPainter::DrawCaptions3()
     const int th = fm.height();
     const int ppy = d.PixelsPerInch.Y;
 
-    if (hasTitle) {
-        const int tx = (std::abs(b.Right + b.Left) - fm.horizontalAdvance(Data->UserCaption)) / 2;
-        DrawText(tx, titleTop ? b.Top : b.Bottom - th, Data->UserCaption);
-    }
+    DrawUserCaption(fm);
     const TRect* areas[3] = {&d.GraphArea1, &d.GraphArea2, &d.GraphArea3};
     const QString xs[3] = {Data->XAxisText(), Data->XAxisText2(), Data->XAxisText3()};
     const QString ys[3] = {Data->YAxisText(), Data->YAxisText2(), Data->YAxisText3()};

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 // Visible data range of a plotting rectangle: Left/Right are the X values at its left and
@@ -171,6 +172,7 @@ private:
     void DrawCurvesIn(const TRect& area, const TFloatRect& bounds, TLineList list);
     void DrawTicksIn(const TRect& area, const TFloatRect& bounds, const TTickGrid& grid);
     void DrawCaptions3();
+    void DrawUserCaption(const QFontMetrics& fm);            // centred on the bounds' top or bottom
     void DrawFrame(const TRect& area);
     void DrawText(int x, int y, const QString& s);          // top-left at (x, y)
     void DrawTextUp(int x, int y, const QString& s);        // reads upwards, starts at (x, y)

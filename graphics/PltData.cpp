@@ -249,10 +249,12 @@ struct PlotDesign {
 };
 
 // Design-time values of the main window's plots (captions keep their trailing spaces).
+// The displacement graphs carry the length code "L": the plot data holds displacements in
+// inches or metres, so "L1" (inches or millimetres) would label SI metres as millimetres.
 const PlotDesign kDesign[] = {
     {&TResultPlots::pltLoad, "Load Distribution", "Total Capacity ", "F1", "Depth ", "L2", true, true},
-    {&TResultPlots::pltDisp, "Displacement Distribution", "Axial Displacement", "L1", "Depth ", "L2", true, true},
-    {&TResultPlots::pltDispDown, "Displacement/Soil Settlement", "Axial Displacement", "L1", "Depth ", "L2", true,
+    {&TResultPlots::pltDisp, "Displacement Distribution", "Axial Displacement", "L", "Depth ", "L2", true, true},
+    {&TResultPlots::pltDispDown, "Displacement/Soil Settlement", "Axial Displacement", "L", "Depth ", "L2", true,
      true},
     {&TResultPlots::pltAxial, "Axial Load vs Settlement", "Axial Load ", "F1", "Settlement ", "L", true, false},
     {&TResultPlots::pltTZcurves, "t-z Curves", "Displacement, z", "L", "Unit Load Transfer, t", "F/L^2", false,
@@ -260,7 +262,7 @@ const PlotDesign kDesign[] = {
     {&TResultPlots::PltQW, "Tip Resistance Curve", "Q", "F", "w", "L", true, false},
     {&TResultPlots::pltLoadLoads, "Load Distribution (Applied Load)", "Total Capacity ", "F1", "Depth ", "L2", true,
      false},
-    {&TResultPlots::pltDispLoads, "Displacement Distribution (Applied Loads)", "Axial Displacement", "L1", "Depth ",
+    {&TResultPlots::pltDispLoads, "Displacement Distribution (Applied Loads)", "Axial Displacement", "L", "Depth ",
      "L2", true, false},
     {&TResultPlots::pltAxialLoads, "Axial Load vs Settlement (Applied Loads)", "Axial Load ", "F1", "Settlement ", "L",
      true, false},

@@ -16,6 +16,7 @@
 
 namespace vx::project {
 
+using entry::EncodeCp1252;
 using tables::TGridTableBase;
 
 namespace {
@@ -37,28 +38,6 @@ bool IsClay(int soilType) { return soilType == 1 || soilType == 3 || soilType ==
 const char* const kLineEnd = "\r\n";
 const std::string kSwitchOff = " 0";
 const std::string kSwitchOn = " 1";
-
-// Windows-1252 encoding of a text (the inverse of DecodeCp1252); unknown characters become "?".
-QByteArray EncodeCp1252(const QString& text) {
-  static const char16_t k80[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  QByteArray out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    char byte = '?';
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      byte = static_cast<char>(u);
-    } else {
-      for (int i = 0; i < 32; ++i)
-        if (k80[i] == u) byte = static_cast<char>(0x80 + i);
-    }
-    out.append(byte);
-  }
-  return out;
-}
 
 // Lines of the project file in the making. Values that cannot be read back (NaN, infinities)
 // stop the save instead of producing a file that no reader accepts.

@@ -4,6 +4,8 @@
 // are decoded as Windows-1252 (the system code page of the files).
 #pragma once
 
+#include "entry/Misc.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,7 @@ class EListIndexError : public std::out_of_range {
 };
 
 // Decodes Windows-1252 bytes (Latin-1 plus the 0x80-0x9F table).
-QString DecodeCp1252(const QByteArray& bytes);
+using entry::DecodeCp1252;
 
 // One line of the file: its words and the line exactly as read (without the line end).
 struct TWordContainer {

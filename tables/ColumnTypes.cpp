@@ -275,6 +275,20 @@ void TColumnT<F>::ClearEnumStr() {
   if (auto* e = dynamic_cast<TEnumColumnT<F>*>(this)) e->SetNames({});
 }
 
+// ---- columns with row controls -------------------------------------------------------------
+
+template <class F>
+TRowControl* TControlColumnT<F>::GetControl(int index) const {
+  if (index < 0 || index >= ControlCount()) ListIndexError(index);
+  return fControls[static_cast<size_t>(index)].get();
+}
+
+template <class F>
+void TControlColumnT<F>::ReleaseControls() {
+  fControls.clear();
+  fParent = nullptr;
+}
+
 // ---- 0: choice -------------------------------------------------------------------------------
 
 template <class F>
@@ -282,13 +296,13 @@ TEnumColumnT<F>::TEnumColumnT() = default;
 
 template <class F>
 TEnumColumnT<F>::~TEnumColumnT() {
-  fControls.clear();
+  this->fControls.clear();
 }
 
 template <class F>
 void TEnumColumnT<F>::SetNames(const QStringList& names) {
   fNames = names;
-  for (auto& c : fControls) {
+  for (auto& c : this->fControls) {
     c->SetItems(fNames);
     const int row = c->Tag();
     c->SetCurrentIndex(row >= 0 && row < this->Count() ? fValues[static_cast<size_t>(row)] - 1 : -1);
@@ -376,29 +390,23 @@ std::unique_ptr<TColumnT<F>> TEnumColumnT<F>::Clone() const {
 }
 
 template <class F>
-TRowControl* TEnumColumnT<F>::GetControl(int index) const {
-  if (index < 0 || index >= ControlCount()) ListIndexError(index);
-  return fControls[static_cast<size_t>(index)].get();
-}
-
-template <class F>
 void TEnumColumnT<F>::AllocateControls(TControlParent* parent, int topRow, int count) {
   if (!parent) throw ETableError("null parent");
-  if (fParent && fParent != parent)
+  if (this->fParent && this->fParent != parent)
     throw ETableError("Error attempt to change parent with controls already allocated");
-  fParent = parent;
+  this->fParent = parent;
   count = std::max(0, count);
-  while (ControlCount() > count) fControls.pop_back();
-  while (ControlCount() < count) {
+  while (this->ControlCount() > count) this->fControls.pop_back();
+  while (this->ControlCount() < count) {
     TRowControlCallbacks cb;
     cb.onActivated = [this](TRowControl& c, int item) { ControlChosen(c, item); };
     cb.onEnter = [this](TRowControl& c) {
       if (c.Tag() >= 0 && this->OnEnterControl) this->OnEnterControl(this, c.Tag());
     };
-    fControls.push_back(parent->CreateRowControl(TRowControlKind::Choice, std::move(cb)));
+    this->fControls.push_back(parent->CreateRowControl(TRowControlKind::Choice, std::move(cb)));
   }
   for (int k = 0; k < count; ++k) {
-    TRowControl& c = *fControls[static_cast<size_t>(k)];
+    TRowControl& c = *this->fControls[static_cast<size_t>(k)];
     const int row = topRow + k;
     c.SetVisible(false);
     c.SetTag(row);
@@ -406,12 +414,6 @@ void TEnumColumnT<F>::AllocateControls(TControlParent* parent, int topRow, int c
     c.SetCurrentIndex(row >= 0 && row < this->Count() ? fValues[static_cast<size_t>(row)] - 1 : -1);
     c.BringToFront();
   }
-}
-
-template <class F>
-void TEnumColumnT<F>::ReleaseControls() {
-  fControls.clear();
-  fParent = nullptr;
 }
 
 template <class F>
@@ -423,7 +425,7 @@ void TEnumColumnT<F>::ControlChosen(TRowControl& control, int item) {
 
 template <class F>
 void TEnumColumnT<F>::RefreshControl(int row) {
-  for (auto& c : fControls)
+  for (auto& c : this->fControls)
     if (c->Tag() == row) c->SetCurrentIndex(fValues[static_cast<size_t>(row)] - 1);
 }
 
@@ -661,7 +663,7 @@ TTableColumnT<F>::TTableColumnT() {
 
 template <class F>
 TTableColumnT<F>::~TTableColumnT() {
-  fControls.clear();
+  this->fControls.clear();
   fRows.clear();
 }
 
@@ -856,12 +858,6 @@ std::unique_ptr<TColumnT<F>> TTableColumnT<F>::Clone() const {
 }
 
 template <class F>
-TRowControl* TTableColumnT<F>::GetControl(int index) const {
-  if (index < 0 || index >= ControlCount()) ListIndexError(index);
-  return fControls[static_cast<size_t>(index)].get();
-}
-
-template <class F>
 QString TTableColumnT<F>::ButtonCaption(int row) const {
   this->CheckRow(row);
   const RowObj& o = fRows[static_cast<size_t>(row)];
@@ -876,7 +872,7 @@ QString TTableColumnT<F>::ButtonCaption(int row) const {
 
 template <class F>
 void TTableColumnT<F>::RefreshControls() {
-  for (auto& c : fControls) {
+  for (auto& c : this->fControls) {
     const int row = c->Tag();
     if (row >= 0 && row < this->Count()) c->SetCaption(ButtonCaption(row));
   }
@@ -885,36 +881,30 @@ void TTableColumnT<F>::RefreshControls() {
 template <class F>
 void TTableColumnT<F>::AllocateControls(TControlParent* parent, int topRow, int count) {
   if (!parent) throw ETableError("null parent");
-  if (fParent && fParent != parent)
+  if (this->fParent && this->fParent != parent)
     throw ETableError("Attempt to change parent with controls already allocated");
   if (topRow < 0 || topRow > this->Count() || (topRow == this->Count() && this->Count() > 0))
     throw ETableError(QStringLiteral("ATopRow %1").arg(topRow).toStdString());
   if (count < 0 || topRow + count > this->Count() || (F::kRequirePositiveControlCount && count <= 0))
     throw ETableError(QStringLiteral("ACount %1").arg(count).toStdString());
-  fParent = parent;
-  while (ControlCount() > count) fControls.pop_back();
-  while (ControlCount() < count) {
+  this->fParent = parent;
+  while (this->ControlCount() > count) this->fControls.pop_back();
+  while (this->ControlCount() < count) {
     TRowControlCallbacks cb;
     cb.onActivated = [this](TRowControl& c, int) { ButtonClicked(c); };
     cb.onEnter = [this](TRowControl& c) {
       if (F::kButtonEntersControl && c.Tag() >= 0 && this->OnEnterControl)
         this->OnEnterControl(this, c.Tag());
     };
-    fControls.push_back(parent->CreateRowControl(TRowControlKind::Button, std::move(cb)));
+    this->fControls.push_back(parent->CreateRowControl(TRowControlKind::Button, std::move(cb)));
   }
   for (int k = 0; k < count; ++k) {
-    TRowControl& c = *fControls[static_cast<size_t>(k)];
+    TRowControl& c = *this->fControls[static_cast<size_t>(k)];
     c.SetVisible(false);
     c.SetTag(topRow + k);
     c.SetCaption(ButtonCaption(topRow + k));
     c.BringToFront();
   }
-}
-
-template <class F>
-void TTableColumnT<F>::ReleaseControls() {
-  fControls.clear();
-  fParent = nullptr;
 }
 
 template <class F>
@@ -1037,6 +1027,7 @@ void TColumnTypeRegistry<F>::UnregisterStandard() {
 #define VX_INSTANTIATE_FAMILY(Fam)          \
   template class TDataT<Fam>;               \
   template class TColumnT<Fam>;             \
+  template class TControlColumnT<Fam>;      \
   template class TEnumColumnT<Fam>;         \
   template class TIntColumnT<Fam>;          \
   template class TFloatColumnT<Fam>;        \

@@ -137,9 +137,25 @@ class TColumnT {
   bool fVisible = true;
 };
 
+// Base of the columns that show one control per visible row (choice and table columns): owns
+// the controls and the parent they were made for. Each type creates and fills its own kind.
+template <class F>
+class TControlColumnT : public TColumnT<F> {
+ public:
+  bool HasControl() const override { return true; }
+  bool ControlsAllocated() const override { return fParent != nullptr; }
+  TRowControl* GetControl(int index) const override;
+  int ControlCount() const override { return static_cast<int>(fControls.size()); }
+  void ReleaseControls() override;
+
+ protected:
+  TControlParent* fParent = nullptr;
+  std::vector<std::unique_ptr<TRowControl>> fControls;
+};
+
 // 0: choice column, 1-based choice per row, new rows get 1.
 template <class F>
-class TEnumColumnT : public TColumnT<F> {
+class TEnumColumnT : public TControlColumnT<F> {
  public:
   using Table = TGridTableT<F>;
   TEnumColumnT();
@@ -161,12 +177,7 @@ class TEnumColumnT : public TColumnT<F> {
   void ReadDefinition(TTypedReader& reader) override;
   std::unique_ptr<TColumnT<F>> Clone() const override;
 
-  bool HasControl() const override { return true; }
-  bool ControlsAllocated() const override { return fParent != nullptr; }
-  TRowControl* GetControl(int index) const override;
-  int ControlCount() const override { return static_cast<int>(fControls.size()); }
   void AllocateControls(TControlParent* parent, int topRow, int count) override;
-  void ReleaseControls() override;
   // A control's choice: item index + 1 becomes the row's value when it differs.
   void ControlChosen(TRowControl& control, int item);
 
@@ -175,8 +186,6 @@ class TEnumColumnT : public TColumnT<F> {
   void RefreshControl(int row);
   QStringList fNames;
   std::vector<int> fValues;
-  TControlParent* fParent = nullptr;
-  std::vector<std::unique_ptr<TRowControl>> fControls;
 };
 
 // 1: integer column.
@@ -247,7 +256,7 @@ class TFloatColumnT : public TColumnT<F> {
 
 // 3: nested-table column: one nested table (or event-supplied object) per row.
 template <class F>
-class TTableColumnT : public TColumnT<F> {
+class TTableColumnT : public TControlColumnT<F> {
  public:
   using Table = TGridTableT<F>;
   TTableColumnT();
@@ -278,12 +287,7 @@ class TTableColumnT : public TColumnT<F> {
   // Raises the list's index error when `index` has no template element.
   void CheckTemplateIndex(int index) const;
 
-  bool HasControl() const override { return true; }
-  bool ControlsAllocated() const override { return fParent != nullptr; }
-  TRowControl* GetControl(int index) const override;
-  int ControlCount() const override { return static_cast<int>(fControls.size()); }
   void AllocateControls(TControlParent* parent, int topRow, int count) override;
-  void ReleaseControls() override;
   QString ButtonCaption(int row) const;
   // A button was clicked: open the nested editor (modally from a modal editor) or fire
   // OnButtonClick for rows without nested table.
@@ -298,8 +302,6 @@ class TTableColumnT : public TColumnT<F> {
   void RefreshControls();
   std::vector<RowObj> fRows;
   std::unique_ptr<TGridTableListT<F>> fTemplates;
-  TControlParent* fParent = nullptr;
-  std::vector<std::unique_ptr<TRowControl>> fControls;
 };
 
 // 4: text column.
@@ -350,7 +352,7 @@ class TColumnTypeRegistry {
   std::map<int, Factory> fFactories;
 };
 
-// Spec-named classes of both families.
+// Class names of the plain family (the chart family's are in ColumnTypesChart.h).
 using TData = TDataT<TPlainFamily>;
 using TColumn = TColumnT<TPlainFamily>;
 using TEnumColumn = TEnumColumnT<TPlainFamily>;

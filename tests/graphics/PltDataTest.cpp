@@ -177,7 +177,9 @@ TEST(PltData, MainWindowPlotsCarryTheirDesignValues)
     EXPECT_EQ(plots.pltAxial.YAxisText(), "Settlement  (L)");
     plots.SetUnits(2);
     EXPECT_EQ(plots.pltTZcurves.YAxisText(), "Unit Load Transfer, t (kN/m^2)");
-    EXPECT_EQ(plots.pltDisp.XAxisText(), "Axial Displacement (mm)");
+    // Displacements stay in metres in SI runs, and the axis says so.
+    EXPECT_EQ(plots.pltDisp.XAxisText(), "Axial Displacement (m)");
+    EXPECT_EQ(plots.pltDispLoads.XAxisText(), "Axial Displacement (m)");
     plots.SetUnits(1);
     EXPECT_EQ(plots.pltUSkin.XAxisText(), "Unit Skin Friction (kips/ft^2)");
     EXPECT_EQ(plots.PltExtraTZ.XAxisText(), "Displacement, z (ft)");

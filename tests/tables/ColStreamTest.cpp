@@ -1,6 +1,5 @@
 // The typed-value stream and the `Col` property: round trips, earlier layouts, error messages.
-#include "tables/Table.h"
-#include "tables/TableChart.h"
+#include "TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +9,6 @@
 using namespace vx::tables;
 
 namespace {
-
-template <class T>
-std::string Message(T&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 // A table with one column of every type and non-default settings everywhere.
 template <class F>

@@ -1,6 +1,5 @@
 // Per-row controls and editor hooks, driven through fakes of the widget-layer interfaces.
-#include "tables/Table.h"
-#include "tables/TableChart.h"
+#include "TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +59,6 @@ struct FakeEditor : TTableEditor {
   void ColEnterControl(int col, int row) override { entered.emplace_back(col, row); }
   void TableDestroyed() override { table = nullptr; }
 };
-
-template <class F>
-std::string Message(F&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // Rows, row groups, SameGroup, TopDepth, nested tables, registries, change flags and
 // notifications of the grid table model.
-#include "tables/Table.h"
-#include "tables/TableChart.h"
+#include "TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,6 @@
 using namespace vx::tables;
 
 namespace {
-
-template <class T>
-std::string Message(T&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 // Records every notification of a table.
 struct Recorder {
