@@ -186,9 +186,14 @@ int PlotMain(const std::vector<std::string>& args)
         std::cerr << "vornex plot: warning: " << ForTerminal(warning) << "\n";
 
     std::vector<TGraphPlot*> todo;
-    for (TGraphPlot* p : plots.All())
+    for (TGraphPlot* p : plots.All()) {
+        // The applied-load comparison copies the head-load curve into line 0 in every run; it
+        // is a graph of its own only when applied loads gave results (line 1).
+        if (p == &plots.pltAxialLoads && (p->LineCount() < 2 || p->Lines(1).Count() == 0))
+            continue;
         if (HasData(*p))
             todo.push_back(p);
+    }
     if (todo.empty()) {
         std::cerr << "vornex plot: the project " << project << " has no graph with data.\n";
         return kExitFailed;

@@ -292,3 +292,24 @@ TEST(VornexHelp, ListsEveryCommandWithASentence) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project without head loads gets no applied-load graphs, although the reader copies the
+// head-load curve into the applied-load comparison in every run.
+TEST(PlotWithoutLoads, WritesNoAppliedLoadGraph) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString project = dir.filePath(QStringLiteral("clay.vx4d"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VX_SOURCE_DIR "/examples/clay-driven-english.vx4d"), project));
+  CliResult r = Vornex("run " + Q(project));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const QString out = dir.filePath(QStringLiteral("png"));
+  r = Vornex("plot " + Q(project) + " --out " + Q(out));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const QStringList pngs = FilesIn(out, QStringLiteral("*.png"));
+  EXPECT_TRUE(pngs.contains(QLatin1String("Axial_Load_vs_Settlement.png"))) << pngs.join(' ').toStdString();
+  for (const QString& name : pngs) EXPECT_FALSE(name.contains(QLatin1String("Applied"))) << name.toStdString();
+}
+
+}  // namespace
