@@ -1,6 +1,7 @@
 // `vornex convert` end to end, and projects saved by the program run through `vornex run`.
 #include "project/DataUnit.h"
 #include "project/HeadlessHost.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,30 +17,11 @@
 namespace vx::project {
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
+using clitest::Q;
+using clitest::ReadBytes;
+using clitest::Vornex;
+using RunResult = clitest::CliResult;
 
-RunResult Vornex(const std::string& args) {
-  const std::string command = "'" VX_BIN_DIR "/vornex' " + args + " 2>&1";
-  RunResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::string Q(const QString& path) { return "'" + path.toStdString() + "'"; }
 std::string Fixture(const char* name) { return std::string("'" VX_TEST_DATA "/project/") + name + "'"; }
 
 class ConvertTest : public ::testing::Test {

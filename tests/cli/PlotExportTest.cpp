@@ -1,6 +1,7 @@
 // `vornex plot` and `vornex export` end to end: the real program on a copy of a bundled example
 // that `vornex run` analysed once for the whole suite.
 #include "app/ProjectResults.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,35 +24,11 @@
 
 namespace {
 
-struct CliResult {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-CliResult Shell(const std::string& command) {
-  CliResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  const int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
-
-std::string Q(const QString& s) {
-  std::string q = "'";
-  for (const char c : s.toStdString()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-CliResult Vornex(const std::string& args) { return Shell("'" VX_BIN_DIR "/vornex' " + args); }
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using vx::clitest::CliResult;
+using vx::clitest::Q;
+using vx::clitest::ReadBytes;
+using vx::clitest::Shell;
+using vx::clitest::Vornex;
 
 QStringList FilesIn(const QString& dir, const QString& pattern) {
   return QDir(dir).entryList({pattern}, QDir::Files, QDir::Name);
