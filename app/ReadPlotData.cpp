@@ -1,5 +1,7 @@
 #include "app/ReadPlotData.h"
 
+#include "app/PlotNumberStream.h"
+
 #include <QFile>
 
 #include <charconv>
@@ -11,138 +13,13 @@
 
 namespace {
 
-// The plot data file as one stream of blank-separated numbers; line breaks carry no meaning.
-// Errors are thrown as PlotReadError with the position of the offending word.
-struct PlotReadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-class NumberStream {
-public:
-    explicit NumberStream(const QString& path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw PlotReadError("Cannot open the plot data file " + path.toStdString() + ": " +
-                                f.errorString().toStdString());
-        fText = f.readAll().toStdString();
-        Split();
-    }
-
-    size_t Remaining() const { return fWords.size() - fNext; }
-
-    long double ReadFloat()
-    {
-        const Word& w = Take();
-        long double v = 0;
-        if (!ParseFloat(w.text, v))
-            throw PlotReadError(Position(w) + "\rA floating point number was expected but not found.");
-        return v;
-    }
-
-    int ReadInteger()
-    {
-        const Word& w = Take();
-        long double v = 0;
-        if (!ParseFloat(w.text, v) || !std::isfinite(v) || v != std::trunc(v) || v < -2147483648.0L ||
-            v > 2147483647.0L)
-            throw PlotReadError(Position(w) + "\rAn integer was expected but not found.");
-        return static_cast<int>(v);
-    }
-
-    // A count read from the file: never negative, and never more entries than there are
-    // numbers left (each entry needs at least wordsPerEntry of them), so a damaged count
-    // cannot make the reader build huge plots.
-    int ReadCount(const char* what, size_t wordsPerEntry)
-    {
-        const Word& w = Peek();
-        const int n = ReadInteger();
-        if (n < 0)
-            throw PlotReadError(Position(w) + "\rThe " + std::string(what) + " may not be negative.");
-        if (static_cast<unsigned long long>(n) * wordsPerEntry > Remaining())
-            throw PlotReadError("This file either invalid or incomplete.");
-        return n;
-    }
-
-    void Skip(size_t n)
-    {
-        for (size_t i = 0; i < n; ++i)
-            ReadFloat();
-    }
-
-private:
-    struct Word {
-        std::string_view text;
-        int line;  // 1-based
-        int item;  // 1-based position on its line
-    };
-
-    void Split()
-    {
-        int line = 1, item = 0;
-        const size_t n = fText.size();
-        size_t i = 0;
-        while (i < n) {
-            const char c = fText[i];
-            if (c == '\n') {
-                ++line;
-                item = 0;
-                ++i;
-            } else if (static_cast<unsigned char>(c) <= 32) {
-                ++i;
-            } else {
-                size_t j = i;
-                while (j < n && static_cast<unsigned char>(fText[j]) > 32)
-                    ++j;
-                fWords.push_back({std::string_view(fText).substr(i, j - i), line, ++item});
-                i = j;
-            }
-        }
-    }
-
-    const Word& Peek() const
-    {
-        if (fNext >= fWords.size())
-            throw PlotReadError("This file either invalid or incomplete.");
-        return fWords[fNext];
-    }
-
-    const Word& Take()
-    {
-        const Word& w = Peek();
-        ++fNext;
-        return w;
-    }
-
-    static std::string Position(const Word& w)
-    {
-        return "Error on Line " + std::to_string(w.line) + " Item " + std::to_string(w.item);
-    }
-
-    // Optional sign, digits with an optional "." and an optional exponent; "." whatever the
-    // locale. NaN and infinity words are accepted, as the engine may write them.
-    static bool ParseFloat(std::string_view s, long double& v)
-    {
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        if (s.empty())
-            return false;
-        const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-        return res.ec == std::errc() && res.ptr == s.data() + s.size();
-    }
-
-    std::string fText;
-    std::vector<Word> fWords;
-    size_t fNext = 0;
-};
-
 constexpr long double kInchesPerFoot = 12;
 constexpr long double kPoundsPerKip = 1000;
 constexpr unsigned long long kMaxPaddedPoints = 2'000'000;
 
 class Reader {
 public:
-    Reader(TResultPlots& plots, const TPlotDataInput& in, NumberStream& s) : p(plots), in(in), s(s) {}
+    Reader(TResultPlots& plots, const TPlotDataInput& in, PlotNumberStream& s) : p(plots), in(in), s(s) {}
 
     void Run()
     {
@@ -377,7 +254,7 @@ private:
 
     TResultPlots& p;
     const TPlotDataInput& in;
-    NumberStream& s;
+    PlotNumberStream& s;
     int nl = 0;
     int U = 1;
 };
@@ -388,7 +265,7 @@ TReadPlotResult ReadPlotData(TResultPlots& plots, const TPlotDataInput& input, b
 {
     TReadPlotResult r;
     try {
-        NumberStream stream(input.PlotFile);
+        PlotNumberStream stream(input.PlotFile);
         Reader(plots, input, stream).Run();
         r.Ok = true;
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "cli/PlotSummary.h"
 
+#include "app/PlotNumberStream.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -7,49 +9,6 @@
 
 namespace vx::cli {
 namespace {
-
-// Hands out the numbers of the file one by one.
-class Numbers {
- public:
-  explicit Numbers(const std::string& text) : s_(text) {}
-
-  bool Next(double& v) {
-    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\r' || s_[p_] == '\n')) ++p_;
-    if (p_ >= s_.size()) return false;
-    size_t e = p_;
-    while (e < s_.size() && !(s_[e] == ' ' || s_[e] == '\t' || s_[e] == '\r' || s_[e] == '\n')) ++e;
-    const char* b = s_.data() + p_;
-    const char* end = s_.data() + e;
-    if (*b == '+') ++b;
-    const auto r = std::from_chars(b, end, v);
-    bad_ = r.ec != std::errc() || r.ptr != end || !std::isfinite(v);
-    if (bad_) word_ = s_.substr(p_, e - p_);
-    p_ = e;
-    return !bad_;
-  }
-  bool Count(long& n, long limit) {
-    double v = 0;
-    if (!Next(v) || v != std::floor(v) || v < 0 || v > limit) return false;
-    n = static_cast<long>(v);
-    return true;
-  }
-  bool Skip(long n) {
-    double v = 0;
-    for (long i = 0; i < n; ++i)
-      if (!Next(v)) return false;
-    return true;
-  }
-  bool Bad() const { return bad_; }
-  const std::string& Word() const { return word_; }
-
- private:
-  const std::string& s_;
-  size_t p_ = 0;
-  bool bad_ = false;
-  std::string word_;
-};
-
-constexpr long kMaxCount = 1000000;
 
 std::string Number(double v) {
   char buf[64];
@@ -65,57 +24,58 @@ std::string Right(const std::string& s, size_t w) { return s.size() >= w ? s : s
 
 PlotSummary ParsePlotSummary(const std::string& text) {
   PlotSummary out;
-  Numbers in(text);
-  auto fail = [&](const std::string& where) {
-    out.error = in.Bad() ? "\"" + in.Word() + "\" is not a number (" + where + ")" : "the file ends in " + where;
-    return out;
+  PlotNumberStream in(text);
+  const char* where = "the t-z curves";
+  // Says which block broke off, and why when it is not simply the end of the file.
+  auto fail = [&](const PlotReadError& e) {
+    std::string why = e.what();
+    for (char& c : why) c = c == '\r' ? ' ' : c;
+    out.error = in.Remaining() == 0 ? std::string("the file ends in ") + where : why + " (" + where + ")";
   };
-  long n = 0, m = 0;
-  if (!in.Count(n, kMaxCount)) return fail("the t-z curves");
-  for (long i = 0; i < n; ++i) {
-    double number = 0, depth = 0;
-    if (!in.Next(number) || !in.Count(m, kMaxCount) || !in.Next(depth) || !in.Skip(2 * m))
-      return fail("the t-z curves");
-  }
-  if (!in.Count(n, kMaxCount) || !in.Skip(2 * n)) return fail("the Q-w curve");
-  long count = 0, ninc = 0, units = 0;
-  if (!in.Count(count, kMaxCount) || !in.Count(ninc, kMaxCount)) return fail("the distributions");
-  double u = 0;
-  if (!in.Next(u)) return fail("the distributions");
-  units = static_cast<long>(u);
-  if (!in.Skip(count * ninc * 3)) return fail("the distributions");
-  out.units = static_cast<int>(units);
-  out.NINC = static_cast<int>(ninc);
-  for (long k = 0; k < count; ++k) {
-    HeadResult r;
-    if (!in.Next(r.headLoad) || !in.Next(r.headMove) || !in.Next(r.tipMove) || !in.Next(r.tipLoad))
-      return fail("the head load against movement");
-    out.tipMovements.push_back(r);
-  }
-  out.ok = true;
-  // Block 5, present only with applied head loads.
-  long loads = 0;
-  double dummy = 0;
-  if (!in.Count(loads, kMaxCount)) {
-    if (in.Bad()) out.error = "\"" + in.Word() + "\" is not a number (the applied loads)";
-    return out;
-  }
-  if (!in.Next(dummy) || !in.Next(dummy)) {
-    out.error = "the file ends in the applied loads";
-    return out;
-  }
-  for (long j = 0; j < loads; ++j) {
-    LoadResult r;
-    double flag = 0;
-    if (!in.Next(flag) || !in.Next(r.values.headLoad) || !in.Next(r.values.headMove) || !in.Next(r.values.tipMove) ||
-        !in.Next(r.values.tipLoad) || !in.Skip(ninc * 3)) {
-      out.error = "the file ends in the applied loads";
-      return out;
+  auto head = [&](HeadResult& r) {
+    r.headLoad = static_cast<double>(in.ReadFloat());
+    r.headMove = static_cast<double>(in.ReadFloat());
+    r.tipMove = static_cast<double>(in.ReadFloat());
+    r.tipLoad = static_cast<double>(in.ReadFloat());
+  };
+  try {
+    const int curves = in.ReadCount("t-z curve count", 3);
+    for (int i = 0; i < curves; ++i) {
+      in.Skip(1);  // curve number
+      const int points = in.ReadCount("t-z point count", 2);
+      in.Skip(1 + 2 * static_cast<size_t>(points));  // depth, points
     }
-    r.converged = flag == 1;
-    out.loads.push_back(r);
+    where = "the Q-w curve";
+    in.Skip(2 * static_cast<size_t>(in.ReadCount("Q-w point count", 2)));
+    where = "the distributions";
+    const int count = in.ReadCount("tip-movement count", 0);
+    out.NINC = in.ReadCount("increment count", 0);
+    out.units = in.ReadInteger();
+    in.Skip(static_cast<size_t>(count) * static_cast<size_t>(out.NINC) * 3);
+    where = "the head load against movement";
+    for (int k = 0; k < count; ++k) head(out.tipMovements.emplace_back());
+    out.ok = true;
+  } catch (const PlotReadError& e) {
+    fail(e);
+    return out;
   }
-  out.hasLoads = true;
+  // Block 5, present only with applied head loads.
+  if (in.Remaining() == 0) return out;
+  where = "the applied loads";
+  try {
+    const int loads = in.ReadCount("applied-load count", 5);
+    in.Skip(2);  // increment count, units
+    for (int j = 0; j < loads; ++j) {
+      LoadResult& r = out.loads.emplace_back();
+      r.converged = in.ReadInteger() == 1;
+      head(r.values);
+      in.Skip(static_cast<size_t>(out.NINC) * 3);
+    }
+    out.hasLoads = true;
+  } catch (const PlotReadError& e) {
+    out.loads.clear();
+    fail(e);
+  }
   return out;
 }
 
