@@ -141,6 +141,9 @@ bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPicture
             *error = msg;
         return false;
     };
+    auto cannotWrite = [&](const QSaveFile& file) {
+        return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    };
     TPlotPainter painter(&plot);
     painter.DecimalSeparator = o.DecimalSeparator;
     if (!painter.InitBounds())
@@ -164,15 +167,15 @@ bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPicture
         // Write to a temporary file first so that a failed write keeps an older picture.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return cannotWrite(file);
         if (!img.save(&file, o.Format == TPictureFormat::Png ? "PNG" : "BMP") || !file.commit())
-            return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return cannotWrite(file);
         return true;
     }
     case TPictureFormat::Svg: {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return cannotWrite(file);
         QSvgGenerator gen;
         gen.setOutputDevice(&file);
         gen.setSize(size);
@@ -185,13 +188,13 @@ bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPicture
         PaintPlotPicture(painter, p, size, ppi, fontPixels);
         p.end();
         if (!file.commit())
-            return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return cannotWrite(file);
         return true;
     }
     case TPictureFormat::Pdf: {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return cannotWrite(file);
         QPdfWriter pdf(&file);
         pdf.setTitle(plot.Caption);
         pdf.setCreator(QStringLiteral("VORNEX 2021"));
@@ -207,7 +210,7 @@ bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPicture
         PrintPlotPage(painter, p, pdf.width(), pdf.height(), 0, 0, {dpi, dpi}, o.Margins);
         p.end();
         if (!file.commit())
-            return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return cannotWrite(file);
         return true;
     }
     }

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -169,6 +170,16 @@ struct TProgramData::TReadContext {
       throw EInOutError(TWordReader::kIncompleteMessage);
     return n;
   }
+  // Fills `rows` rows of a table, reading the given columns of each row in file order.
+  void Rows(TGridTableBase& table, int rows, std::initializer_list<int> columns) {
+    table.SetRowCount(rows);
+    for (int i = 0; i < table.RowCount(); ++i)
+      for (const int col : columns) table.SetFloatValue(col, i, Float());
+  }
+  // A row count followed by its rows.
+  void CountedRows(TGridTableBase& table, std::initializer_list<int> columns) {
+    Rows(table, Count(static_cast<int>(columns.size())), columns);
+  }
 
   TWordReader r;
   std::vector<int64_t> wordsFrom;  // words of the lines from i to the end
@@ -293,22 +304,12 @@ void TProgramData::ReadTzCurves(TReadContext& in) {
     in.Int();  // curve number
     depths.SetFloatValue(0, i, in.Float());
     const int points = in.Count(2);
-    TGridTableBase& curve = Nested(depths, 1, i);
-    curve.SetRowCount(points);
-    for (int j = 0; j < curve.RowCount(); ++j) {
-      curve.SetFloatValue(0, j, in.Float());
-      curve.SetFloatValue(1, j, in.Float());
-    }
+    in.Rows(Nested(depths, 1, i), points, {0, 1});
   }
 }
 
 void TProgramData::ReadQwCurve(TReadContext& in) {
-  TGridTableBase& qw = Named(fHost, "TblQwcurve2");
-  qw.SetRowCount(in.Count(2));
-  for (int i = 0; i < qw.RowCount(); ++i) {
-    qw.SetFloatValue(0, i, in.Float());
-    qw.SetFloatValue(1, i, in.Float());
-  }
+  in.CountedRows(Named(fHost, "TblQwcurve2"), {0, 1});
 }
 
 void TProgramData::ReadLayers(TReadContext& in, bool sixValueLines) {
@@ -369,12 +370,7 @@ void TProgramData::ReadLayers(TReadContext& in, bool sixValueLines) {
 }
 
 void TProgramData::ReadAE(TReadContext& in) {
-  TGridTableBase& ae = Named(fHost, "TblAE2");
-  ae.SetRowCount(in.Count(2));
-  for (int i = 0; i < ae.RowCount(); ++i) {
-    ae.SetFloatValue(1, i, in.Float());
-    ae.SetFloatValue(0, i, in.Float());
-  }
+  in.CountedRows(Named(fHost, "TblAE2"), {1, 0});  // AE first, then depth
 }
 
 void TProgramData::ReadTail(TReadContext& in, bool withFactors) {
@@ -386,14 +382,12 @@ void TProgramData::ReadTail(TReadContext& in, bool withFactors) {
   Tiparea = in.Float();
 
   TGridTableBase& tipMove = Named(fHost, "TblTipMove");
-  tipMove.SetRowCount(in.Count(1));
-  for (int i = 0; i < tipMove.RowCount(); ++i) tipMove.SetFloatValue(0, i, in.Float());
+  in.CountedRows(tipMove, {0});
   UseTipmove = tipMove.RowCount() >= 1;
   Ntipmove = UseTipmove ? 1 : 0;
 
   TGridTableBase& topLoad = Named(fHost, "TblTopload");
-  topLoad.SetRowCount(in.Count(1));
-  for (int i = 0; i < topLoad.RowCount(); ++i) topLoad.SetFloatValue(0, i, in.Float());
+  in.CountedRows(topLoad, {0});
   UseTopload = topLoad.RowCount() >= 1;
   Ntopload = UseTopload ? 1 : 0;
 
@@ -406,23 +400,14 @@ void TProgramData::ReadTail(TReadContext& in, bool withFactors) {
   }
 
   TGridTableBase& settlement = Named(fHost, "TblSettlement2");
-  settlement.SetRowCount(in.Count(2));
-  for (int i = 0; i < settlement.RowCount(); ++i) {
-    settlement.SetFloatValue(0, i, in.Float());
-    settlement.SetFloatValue(1, i, in.Float());
-  }
+  in.CountedRows(settlement, {0, 1});
   downdrag = settlement.RowCount() > 0 ? 1 : 0;
 
   if (!withFactors) return;
   ModTZ = in.Int();
   if (ModTZ > 0) {
     TGridTableBase& factors = Named(fHost, "TblTZFactors2");
-    factors.SetRowCount(in.Count(3));
-    for (int i = 0; i < factors.RowCount(); ++i) {
-      factors.SetFloatValue(0, i, in.Float());
-      factors.SetFloatValue(1, i, in.Float());
-      factors.SetFloatValue(2, i, in.Float());
-    }
+    in.CountedRows(factors, {0, 1, 2});
     USETZFactor = factors.RowCount() >= 1;
   }
   ModQw = in.Int();
