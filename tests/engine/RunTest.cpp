@@ -2,7 +2,10 @@
 // input, the names file and the notes file, the output switch and an empty tip-movement list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <sstream>
 
 #include "engine/Model.h"
 #include "tests/engine/RunFolder.h"
@@ -392,6 +395,58 @@ TEST_F(EngineRun, UnitsSwitchOtherThanOneIsSi) {
     const auto p = Records(run.Plot());
     EXPECT_NE(std::find(p.begin(), p.end(), std::string(" 3 8 ") + units), p.end());
   }
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+std::vector<double> Numbers(const std::string& record) {
+  std::istringstream in(record);
+  std::vector<double> v;
+  for (double x = 0; in >> x;) v.push_back(x);
+  return v;
+}
+
+// A uniform soil settlement S moves soil and tip together: the pile responds to a tip movement
+// w + S exactly as it does to w without settlement, and every movement written is the total one
+// (net + S), in the distributions and in the head-load rows.
+TEST_F(EngineRun, MovementsWrittenWithSettlementAtTheTipAreTotal) {
+  const std::string given = "\r\n3\r\n0.5\r\n0.1\r\n0.2\r\n 0\r\n 0\r\n";
+  auto plotFor = [&](const std::string& replacement) {
+    RunFolder run;
+    run.WriteNames();
+    std::string data = Fixture("english_mixed_lso1.vx4d");
+    EXPECT_NE(data.find(given), std::string::npos);
+    data.replace(data.find(given), given.size(), replacement);
+    run.WriteData(data);
+    EXPECT_EQ(run.Run(), 0);
+    return Records(run.Plot());
+  };
+  const auto plain = plotFor("\r\n1\r\n0.1\r\n 0\r\n 0\r\n");
+  const auto settled = plotFor("\r\n1\r\n0.6\r\n 0\r\n2\r\n0 0.5\r\n600 0.5\r\n");
+  ASSERT_EQ(plain.size(), settled.size());
+
+  const auto header = std::find(plain.begin(), plain.end(), " 1 8 1");
+  ASSERT_NE(header, plain.end());
+  const size_t first = static_cast<size_t>(header - plain.begin()) + 1;
+  for (size_t i = first; i < first + 8; ++i) {  // block 3: coordinate, load, movement
+    const auto a = Numbers(plain[i]), b = Numbers(settled[i]);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_DOUBLE_EQ(b[0], a[0]);
+    EXPECT_NEAR(b[1], a[1], 1e-3 * std::fabs(a[1]));
+    EXPECT_NEAR(b[2], a[2] + 0.5, 1e-3);
+  }
+  const auto a = Numbers(plain.back()), b = Numbers(settled.back());  // block 4
+  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_NEAR(b[0], a[0], 1e-3 * std::fabs(a[0]));  // head load
+  EXPECT_NEAR(b[1], a[1] + 0.5, 1e-3);             // head movement
+  EXPECT_DOUBLE_EQ(b[2], 0.6);                      // tip movement as listed
+  EXPECT_NEAR(b[3], a[3], 1e-3 * std::fabs(a[3]));  // tip load
 }
 
 }  // namespace
