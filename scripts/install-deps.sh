@@ -5,7 +5,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-charts-dev qt6-svg-dev libxlsxwriter-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-liberation clang libclang-rt-14-dev unzip)
+      fonts-liberation clang libclang-rt-14-dev unzip ccache
+      xvfb xdotool imagemagick ghostscript x11-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
