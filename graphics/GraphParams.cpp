@@ -286,3 +286,30 @@ TGraphParamsResult ReadGraphParams(TResultPlots& plots, const QString& projectFi
     r.Done = true;
     return r;
 }
+
+TGraphParamsSnapshot CaptureGraphParams(TResultPlots& plots, int downdrag)
+{
+    TGraphParamsSnapshot snap;
+    snap.downdrag = downdrag;
+    for (const TGraphPlot* p : GraphParamsPlots(plots, downdrag)) {
+        SaveGraphPlotParams(*p, snap.Content);
+        if (p->AnyChange)
+            snap.ChangedPlots.push_back(p->Name());
+    }
+    return snap;
+}
+
+int RestoreGraphParams(TResultPlots& plots, const TGraphParamsSnapshot& snapshot)
+{
+    int applied = 0;
+    TGraphParamsReader in(snapshot.Content);
+    for (TGraphPlot* p : GraphParamsPlots(plots, snapshot.downdrag)) {
+        // The snapshot was written by SaveGraphPlotParams, so every integer line is well formed.
+        if (ReadGraphPlotParams(*p, in))
+            ++applied;
+    }
+    for (const QString& name : snapshot.ChangedPlots)
+        if (TGraphPlot* p = plots.ByName(name))
+            p->AnyChange = true;
+    return applied;
+}

@@ -82,3 +82,17 @@ TGraphParamsResult SaveGraphParams(TResultPlots& plots, const QString& projectFi
 // the reading with an error, the plots already read keep what was applied.
 TGraphParamsResult ReadGraphParams(TResultPlots& plots, const QString& projectFileName, int downdrag,
                                    bool ShowOutput);
+
+// The stored plots' display options kept in memory across a run, which rebuilds the plots from
+// the plot data file: capture them before the run and restore them after the new results are
+// read, so that curve names, active and visible curves, titles and options survive a re-run as
+// they survive Save and Open. Sections whose curve counts no longer match are passed over;
+// plots that had unsaved changes (AnyChange) keep that mark, so the next Save writes them.
+struct TGraphParamsSnapshot {
+    QByteArray Content;                 // the settings file's text for the plots
+    int downdrag = 0;                   // the sections' order
+    std::vector<QString> ChangedPlots;  // component names of the plots with AnyChange
+};
+TGraphParamsSnapshot CaptureGraphParams(TResultPlots& plots, int downdrag);
+// Returns the number of plots whose section was applied.
+int RestoreGraphParams(TResultPlots& plots, const TGraphParamsSnapshot& snapshot);

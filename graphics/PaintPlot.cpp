@@ -882,6 +882,8 @@ void TPlotPainter::DrawLayers()
 
 void TPlotPainter::DrawLegendBox()
 {
+    if (!LegendPlace.Show)
+        return;
     QPainter& c = *DrawWindow.Canvas;
     const TDrawArea& d = DrawWindow;
     const TRect& ga = d.GraphArea;
@@ -907,9 +909,17 @@ void TPlotPainter::DrawLegendBox()
     const int ppx = d.PixelsPerInch.X;
     const int ppy = d.PixelsPerInch.Y;
     const int n = static_cast<int>(entries.size());
+    // A small picture of a window whose legend sits near its right or bottom edge would cut
+    // the box off: it is moved back inside the surface.
+    const int bw = w + 3 * ppx / 16;
+    const int bh = n * (t + ppy / 32) + ppy / 32;
+    if (x0 + bw >= d.Bounds.Right)
+        x0 = std::max(d.Bounds.Left, d.Bounds.Right - bw - 1);
+    if (y0 + bh >= d.Bounds.Bottom)
+        y0 = std::max(d.Bounds.Top, d.Bounds.Bottom - bh - 1);
     c.setPen(QPen(Qt::black, 1));
     c.setBrush(Qt::white);
-    c.drawRect(OutlineRect(x0, y0, x0 + w + 3 * ppx / 16, y0 + n * (t + ppy / 32) + ppy / 32));
+    c.drawRect(OutlineRect(x0, y0, x0 + bw, y0 + bh));
     x0 += ppx / 16;
     y0 += ppy / 32;
     for (const auto& e : entries) {

@@ -59,6 +59,7 @@ struct TLegendPlace {
     int Top = 0;
     int WindowWidth = 0;
     int WindowHeight = 0;
+    bool Show = true;  // false: the window's legend is hidden, so pictures get no legend box
 };
 
 // ---- the line palette and markers --------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 QString FloatToStrG(long double v)
 {
@@ -147,6 +148,33 @@ void TGraphPlot::SetForm(QObject* form)
     if (fForm && fForm.data() != form)
         delete fForm.data();
     fForm = form;
+}
+
+namespace {
+TGraphPlot::TWindowFactory& WindowFactory()
+{
+    static TGraphPlot::TWindowFactory factory;
+    return factory;
+}
+} // namespace
+
+void TGraphPlot::SetWindowFactory(TWindowFactory factory)
+{
+    WindowFactory() = std::move(factory);
+}
+
+bool TGraphPlot::HasWindowFactory()
+{
+    return static_cast<bool>(WindowFactory());
+}
+
+bool TGraphPlot::Show()
+{
+    const TWindowFactory& factory = WindowFactory();
+    if (!factory)
+        return false;
+    factory(*this);
+    return true;
 }
 
 void TGraphPlot::Hide()

@@ -202,8 +202,18 @@ public:
     bool FormExists() const { return !fForm.isNull(); }
     QObject* Form() const { return fForm.data(); }
     void SetForm(QObject* form);
+    // Opens the plot's window through the installed window factory: builds it when it does not
+    // exist (registering it with SetForm), otherwise brings it to the front and restores it
+    // when minimised. Without an installed factory (headless programs) nothing happens and
+    // false is returned.
+    bool Show();
     // Frees the window if it exists.
     void Hide();
+
+    // The user-interface layer's window factory used by Show(); empty removes it.
+    using TWindowFactory = std::function<void(TGraphPlot& plot)>;
+    static void SetWindowFactory(TWindowFactory factory);
+    static bool HasWindowFactory();
 
 private:
     std::vector<std::unique_ptr<TLine>>& ListRef(TLineList list);

@@ -377,3 +377,36 @@ TEST(GraphParams, LineBreakInATitleCannotShiftTheFile)
     EXPECT_EQ(b.pltAxial.Lines(0).LineName(), "Curve #1");
     EXPECT_EQ(b.pltAxial.WidthLine, 6);
 }
+
+TEST(GraphParams, OptionsSurviveARerunThroughASnapshot)
+{
+    TResultPlots plots;
+    ShapeAll(plots);
+    plots.pltLoad.Lines(1).SetLineName(QStringLiteral("Head load 200"));
+    plots.pltLoad.Lines(2).SetActive(false);
+    plots.pltLoad.ShowLayers = true;
+    plots.pltLoad.UserCaption = QStringLiteral(" Test pile 3 ");
+    plots.pltLoad.AnyChange = true;
+    plots.pltTZcurves.SizeFont = 20;
+    plots.pltTZcurves.Markers = 0;
+    const TGraphParamsSnapshot snap = CaptureGraphParams(plots, 1);
+
+    // The run rebuilds the plots; the t-z graph now has another number of curves.
+    for (TGraphPlot* p : plots.All()) {
+        ResetGraphPlot(*p);
+        p->ShowLayers = false;
+        p->UserCaption.clear();
+        p->AnyChange = false;
+    }
+    ShapeAll(plots);
+    Shape(plots.pltTZcurves, 6, 7);
+    EXPECT_EQ(RestoreGraphParams(plots, snap), 5);
+    EXPECT_EQ(plots.pltLoad.Lines(1).LineName(), "Head load 200");
+    EXPECT_FALSE(plots.pltLoad.Lines(2).Active());
+    EXPECT_TRUE(plots.pltLoad.ShowLayers);
+    EXPECT_EQ(plots.pltLoad.UserCaption, " Test pile 3 ");
+    EXPECT_TRUE(plots.pltLoad.AnyChange);  // still to be saved
+    EXPECT_FALSE(plots.pltDisp.AnyChange);
+    EXPECT_EQ(plots.pltTZcurves.SizeFont, 10);  // stale section passed over
+    EXPECT_EQ(plots.pltTZcurves.Markers, 1);
+}

@@ -779,3 +779,31 @@ TEST(PaintPlotPicture, DefaultLegendPlaceAvoidsTheCurves)
     EXPECT_GT(empty.Top, ga.Height() / 2);
     EXPECT_GT(empty.Left, ga.Width() / 2);
 }
+
+TEST(PaintPlot, LegendBoxOfAWindowStaysInsideASmallPicture)
+{
+    EnsureGuiApp();
+    TGraphPlot plot;
+    FillLines(plot, {{{0, 0}, {100, 50}}, {{0, 0}, {200, 50}}, {{0, 0}, {300, 50}}});
+    plot.Lines(0).SetLineName(QStringLiteral("A rather long curve name"));
+    TPlotPainter painter(&plot);
+    ASSERT_TRUE(painter.InitBounds());
+    // The window's legend list sits in its bottom-right corner; the picture is 6 x 4 in at 72 dpi.
+    painter.LegendPlace = {1000, 800, 1200, 900};
+    const QImage img = RenderPlotImage(painter, QSize(432, 288), {96, 96}, kScreenFontPixels);
+    ASSERT_FALSE(img.isNull());
+    int lastColumn = 0;
+    for (int y = 0; y < img.height(); ++y)
+        lastColumn += img.pixel(img.width() - 1, y) != qRgb(255, 255, 255);
+    int lastRow = 0;
+    for (int x = 0; x < img.width(); ++x)
+        lastRow += img.pixel(x, img.height() - 1) != qRgb(255, 255, 255);
+    EXPECT_EQ(lastColumn, 0);
+    EXPECT_EQ(lastRow, 0);
+    // The box is still drawn: a black frame line exists right of the graph's frame.
+    int frameDots = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 300; x < img.width(); ++x)
+            frameDots += img.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GT(frameDots, 50);
+}
