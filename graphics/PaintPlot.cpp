@@ -612,7 +612,22 @@ void TPlotPainter::DrawTicksIn(const TRect& a, const TFloatRect& bounds, const T
     const int th = fm.height();
 
     // The label format is decided per value; tick values are k x spacing, k an integer.
+    // Labels that would run into each other (long numbers on a dense grid) are thinned out
+    // evenly: only every n-th major tick is labelled, counted from zero; the grid stays whole.
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    const auto labelEvery = [&](int start, int finish, long double spacing, int pixelsPerMajor) {
+        int widest = 0;
+        for (int k = start; k <= finish; ++k)
+            if (k % 5 == 0)
+                widest = std::max(widest, fm.horizontalAdvance(FormatGeneral(k * spacing, 4, DecimalSeparator)));
+        if (pixelsPerMajor <= 0 || widest + gap <= pixelsPerMajor)
+            return 1;
+        return (widest + gap + pixelsPerMajor - 1) / pixelsPerMajor;
+    };
     if (g.Finish.x() > g.Start.x()) {
+        const int majorPx = std::abs(::ToPixel({5 * g.MarkSpacing.x, 0}, a, bounds, xOnTop).x() -
+                                     ::ToPixel({0, 0}, a, bounds, xOnTop).x());
+        const int every = labelEvery(g.Start.x(), g.Finish.x(), g.MarkSpacing.x, majorPx);
         for (int k = g.Start.x(); k <= g.Finish.x(); ++k) {
             const long double v = k * g.MarkSpacing.x;
             const int X = ::ToPixel({v, 0}, a, bounds, xOnTop).x();
@@ -621,10 +636,12 @@ void TPlotPainter::DrawTicksIn(const TRect& a, const TFloatRect& bounds, const T
             if (k % 5 == 0) {
                 c.setPen(dotted);
                 c.drawLine(X, a.Top, X, a.Bottom);
-                const QString s = FormatGeneral(v, 4, DecimalSeparator);
-                const int ly = xOnTop ? a.Top - th - ppi.Y / 32 : a.Bottom + ppi.Y / 16;
                 c.setPen(solid);
-                DrawText(X - fm.horizontalAdvance(s) / 2, ly, s);
+                if ((k / 5) % every == 0) {
+                    const QString s = FormatGeneral(v, 4, DecimalSeparator);
+                    const int ly = xOnTop ? a.Top - th - ppi.Y / 32 : a.Bottom + ppi.Y / 16;
+                    DrawText(X - fm.horizontalAdvance(s) / 2, ly, s);
+                }
             }
             c.setPen(solid);
             const int len = ppi.Y / 16;
@@ -635,6 +652,9 @@ void TPlotPainter::DrawTicksIn(const TRect& a, const TFloatRect& bounds, const T
         }
     }
     if (g.Finish.y() > g.Start.y()) {
+        const int majorPx = std::abs(::ToPixel({0, 5 * g.MarkSpacing.y}, a, bounds, xOnTop).y() -
+                                     ::ToPixel({0, 0}, a, bounds, xOnTop).y());
+        const int every = labelEvery(g.Start.y(), g.Finish.y(), g.MarkSpacing.y, majorPx);
         for (int k = g.Start.y(); k <= g.Finish.y(); ++k) {
             const long double v = k * g.MarkSpacing.y;
             const int Y = ::ToPixel({0, v}, a, bounds, xOnTop).y();
@@ -643,9 +663,11 @@ void TPlotPainter::DrawTicksIn(const TRect& a, const TFloatRect& bounds, const T
             if (k % 5 == 0) {
                 c.setPen(dotted);
                 c.drawLine(a.Left, Y, a.Right, Y);
-                const QString s = FormatGeneral(v, 4, DecimalSeparator);
                 c.setPen(solid);
-                DrawTextUp(a.Left - th - ppi.X / 32, Y + fm.horizontalAdvance(s) / 2, s);
+                if ((k / 5) % every == 0) {
+                    const QString s = FormatGeneral(v, 4, DecimalSeparator);
+                    DrawTextUp(a.Left - th - ppi.X / 32, Y + fm.horizontalAdvance(s) / 2, s);
+                }
             }
             c.setPen(solid);
             c.drawLine(a.Left, Y, a.Left + ppi.X / 16, Y);

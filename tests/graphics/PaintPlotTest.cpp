@@ -807,3 +807,45 @@ TEST(PaintPlot, LegendBoxOfAWindowStaysInsideASmallPicture)
             frameDots += img.pixel(x, y) == qRgb(0, 0, 0);
     EXPECT_GT(frameDots, 50);
 }
+
+// Long tick labels on a dense grid (tip loads up to 58 000 lb on a wide window) are thinned
+// out so that no two labels run into each other; the labels left stay apart.
+TEST(PaintPlotPixels, DenseLongTickLabelsDoNotRunTogether)
+{
+    EnsureGuiApp();
+    TGraphPlot plot;
+    plot.XOnTop = true;
+    plot.Markers = 0;
+    FillLines(plot, {{{0, 0}, {20000, 0.2}, {58000, 1.3}, {58000, 13.5}}});
+    const QImage img = Render(plot, {1280, 1000});
+    // The frame's top edge: the first row that is mostly black.
+    int frameTop = -1;
+    for (int y = 0; y < img.height() && frameTop < 0; ++y) {
+        int black = 0;
+        for (int x = 0; x < img.width(); ++x)
+            black += At(img, x, y) == kBlack;
+        if (black > img.width() / 2)
+            frameTop = y;
+    }
+    ASSERT_GT(frameTop, 20);
+    // Ink columns of the label band just above the frame, grouped into blobs split by gaps of
+    // at least three blank columns.
+    std::vector<int> widths;
+    int start = -1, blank = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        bool ink = false;
+        for (int y = frameTop - 18; y < frameTop - 3; ++y)
+            ink = ink || At(img, x, y) != kWhite;
+        if (ink) {
+            if (start < 0)
+                start = x;
+            blank = 0;
+        } else if (start >= 0 && ++blank >= 3) {
+            widths.push_back(x - blank + 1 - start);
+            start = -1;
+        }
+    }
+    ASSERT_GE(widths.size(), 4u);
+    for (int w : widths)
+        EXPECT_LT(w, 70) << "labels run together";
+}
