@@ -12,14 +12,18 @@ TProjectSession::~TProjectSession() {
   fProject.reset();
 }
 
+// The new project is built while the old one still exists: its constructor closes the child
+// windows, and a closing dialog stores its values into the project it shows.
 void TProjectSession::NewProject() {
-  fProject.reset();
-  fProject = std::make_unique<project::TProgramData>(*this);
+  auto next = std::make_unique<project::TProgramData>(*this);
+  fProject = std::move(next);
+  RefreshOpenDialogs();
 }
 
 void TProjectSession::OpenProject(const QString& fileName, int version) {
-  fProject.reset();
-  fProject = project::TProgramData::CreateFromFile(*this, fileName, version);
+  auto next = project::TProgramData::CreateFromFile(*this, fileName, version);
+  fProject = std::move(next);
+  RefreshOpenDialogs();
 }
 
 void TProjectSession::SetDataChanged(bool value) {

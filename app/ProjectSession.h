@@ -25,9 +25,9 @@ class TProjectSession : public project::TProjectHost {
 
   // The current project; exactly one exists at any time.
   project::TProgramData& Project() const { return *fProject; }
-  // Frees the current project and makes a new one (its constructor closes all child windows).
+  // Replaces the current project by a new one (its constructor closes all child windows).
   void NewProject();
-  // Frees the current project, then reads `fileName` with the format version (1 to 3). A read
+  // Replaces the current project by one read from `fileName` with the format version (1 to 3). A read
   // error has been shown through ShowInformation; the partly read project stays current.
   void OpenProject(const QString& fileName, int version);
 
