@@ -681,17 +681,45 @@ void TTableColumnT<F>::CheckTemplateIndex(int index) const {
   if (index - 1 < 0 || index - 1 >= fTemplates->Count()) ListIndexError(index - 1);
 }
 
+namespace {
+// Templates whose copies are being built on this thread, innermost last. A template that is
+// copied again while one of its copies is still being built is part of a template cycle (a
+// table column whose template is its own table, or A -> B -> A), which would recurse without end.
+template <class F>
+std::vector<const TGridTableT<F>*>& TemplatesBeingCopied() {
+  thread_local std::vector<const TGridTableT<F>*> stack;
+  return stack;
+}
+
+template <class F>
+QString DeclarationName(const TGridTableT<F>& t) {
+  if (!t.Name().isEmpty()) return t.Name();
+  if (!t.Caption().isEmpty()) return t.Caption();
+  return QStringLiteral("identifier %1").arg(t.Identifier());
+}
+}  // namespace
+
 template <class F>
 void TTableColumnT<F>::BuildRow(int row, bool carryOver) {
   auto* owner = this->fOwner;
   const int choice = TemplateIndexFor(row);
   const Table* tmpl = nullptr;
   if (choice - 1 >= 0 && choice - 1 < fTemplates->Count()) tmpl = fTemplates->GetElements(choice - 1);
+  auto& copying = TemplatesBeingCopied<F>();
+  if (tmpl && std::find(copying.begin(), copying.end(), tmpl) != copying.end())
+    throw ETableError(QStringLiteral("Template cycle: table \"%1\" is a template of its own nested tables")
+                          .arg(DeclarationName(*tmpl))
+                          .toStdString());
   RowObj& slot = fRows[static_cast<size_t>(row)];
   std::unique_ptr<Table> old = std::move(slot.table);
   if (old) old->Hide();
   slot.object.reset();
   if (tmpl) {
+    copying.push_back(tmpl);
+    struct Pop {
+      std::vector<const Table*>& s;
+      ~Pop() { s.pop_back(); }
+    } pop{copying};
     auto t = Table::CreateCopy(owner, row + 1, *tmpl);
     if (carryOver && old) {
       // Values of the columns both layouts share (float in both, or choice in both) stay.
