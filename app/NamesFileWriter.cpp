@@ -12,7 +12,16 @@ QString ReplaceExtension(const QString& path, const QString& ext) {
   return path + ext;
 }
 
+TNamesFileTargets DefaultNamesFileTargets(const QString& projectPath) {
+  return {ReplaceExtension(projectPath, QStringLiteral(".vx4o")), ReplaceExtension(projectPath, QStringLiteral(".vx4p")),
+          ReplaceExtension(projectPath, QStringLiteral(".vx4r"))};
+}
+
 QStringList NamesFileLines(const QString& projectPath, const QString& userName) {
+  return NamesFileLines(projectPath, userName, DefaultNamesFileTargets(projectPath));
+}
+
+QStringList NamesFileLines(const QString& projectPath, const QString& userName, const TNamesFileTargets& targets) {
   QString user = userName;
   user.replace(QLatin1String("\r\n"), QLatin1String(" "));
   user.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -24,17 +33,24 @@ QStringList NamesFileLines(const QString& projectPath, const QString& userName) 
           QString(),
           user,
           projectPath,
-          ReplaceExtension(projectPath, QStringLiteral(".vx4o")),
-          ReplaceExtension(projectPath, QStringLiteral(".vx4p")),
-          ReplaceExtension(projectPath, QStringLiteral(".vx4r"))};
+          targets.report,
+          targets.plot,
+          targets.notes};
 }
 
 NamesFileResult WriteNamesFile(const QString& folder, const QString& projectPath, const QString& userName) {
+  return WriteNamesFile(folder, projectPath, userName, DefaultNamesFileTargets(projectPath));
+}
+
+NamesFileResult WriteNamesFile(const QString& folder, const QString& projectPath, const QString& userName,
+                               const TNamesFileTargets& targets) {
+  for (const QString* p : {&projectPath, &targets.report, &targets.plot, &targets.notes})
+    if (p->contains(QLatin1Char('\n')) || p->contains(QLatin1Char('\r'))) return NamesFileResult::UnsupportedPath;
   if (projectPath.contains(QLatin1Char('\n')) || projectPath.contains(QLatin1Char('\r')))
     return NamesFileResult::UnsupportedPath;
   QFile f(QDir(folder).filePath(QString::fromLatin1(kNamesFile)));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return NamesFileResult::CreateFailed;
-  const QStringList lines = NamesFileLines(projectPath, userName);
+  const QStringList lines = NamesFileLines(projectPath, userName, targets);
   bool ok = true;
   for (qsizetype i = 0; i < lines.size() && ok; ++i) {
     // Lines 7-10 are file names: the engine opens them byte for byte.

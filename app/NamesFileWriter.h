@@ -23,6 +23,16 @@ QString ReplaceExtension(const QString& path, const QString& ext);
 // The ten lines, without line ends. Line breaks inside the user name become blanks.
 QStringList NamesFileLines(const QString& projectPath, const QString& userName);
 
+// The files a run writes (lines 8-10). The defaults are the project path with ".vx4o", ".vx4p"
+// and ".vx4r"; a run that writes its results under other names first sets them here.
+struct TNamesFileTargets {
+  QString report;
+  QString plot;
+  QString notes;
+};
+TNamesFileTargets DefaultNamesFileTargets(const QString& projectPath);
+QStringList NamesFileLines(const QString& projectPath, const QString& userName, const TNamesFileTargets& targets);
+
 enum class NamesFileResult {
   Ok,
   CreateFailed,     // the file could not be created: the run must not go on
@@ -33,5 +43,7 @@ enum class NamesFileResult {
 // Creates (or replaces) `folder`/names.dat and writes the ten lines, file names in the local
 // 8-bit encoding.
 NamesFileResult WriteNamesFile(const QString& folder, const QString& projectPath, const QString& userName);
+NamesFileResult WriteNamesFile(const QString& folder, const QString& projectPath, const QString& userName,
+                               const TNamesFileTargets& targets);
 
 }  // namespace vx::app

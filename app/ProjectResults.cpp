@@ -42,47 +42,62 @@ TPlotDataInput PlotDataInputFromProject(const vx::project::TProgramData& project
 
 bool LoadProjectResults(const QString& projectPath, TResultPlots& plots, QString& error, QString* warning)
 {
-    using namespace vx::project;
-    error.clear();
+    const TLoadedResults r = LoadProjectResultsEx(projectPath, plots);
+    error = r.Error;
     if (warning)
-        warning->clear();
+        *warning = r.Warning;
+    return r.Ok();
+}
+
+TLoadedResults LoadProjectResultsEx(const QString& projectPath, TResultPlots& plots)
+{
+    using namespace vx::project;
+    using TFailure = TLoadedResults::TFailure;
+    TLoadedResults out;
+    auto fail = [&](TFailure f, const QString& message) {
+        out.Failure = f;
+        out.Error = message;
+        return out;
+    };
     const QFileInfo info(projectPath);
-    if (!info.exists() || !info.isFile()) {
-        error = QStringLiteral("The project file %1 does not exist.").arg(projectPath);
-        return false;
-    }
+    if (!info.exists() || !info.isFile())
+        return fail(TFailure::ProjectUnreadable, QStringLiteral("The project file %1 does not exist.").arg(projectPath));
     const int version = FormatVersionFromExtension(projectPath);
-    if (version == 0) {
-        error = QStringLiteral("%1 is not a project data file (.vx4d, .vx3d or .vxd).").arg(projectPath);
-        return false;
-    }
+    if (version == 0)
+        return fail(TFailure::ProjectUnreadable,
+                    QStringLiteral("%1 is not a project data file (.vx4d, .vx3d or .vxd).").arg(projectPath));
     THeadlessProjectHost host;
     std::unique_ptr<TProgramData> project;
     try {
         project = TProgramData::CreateFromFile(host, projectPath, version);
     } catch (const std::exception& e) {
-        error = QStringLiteral("The project file %1 cannot be read:\r%2").arg(projectPath, QString::fromStdString(e.what()));
-        return false;
+        return fail(TFailure::ProjectUnreadable, QStringLiteral("The project file %1 cannot be read:\r%2")
+                                                     .arg(projectPath, QString::fromStdString(e.what())));
     }
-    if (!project->ReadError().isEmpty()) {
-        error = QStringLiteral("The project file %1 cannot be read:\r%2").arg(projectPath, project->ReadError());
-        return false;
-    }
+    if (!project->ReadError().isEmpty())
+        return fail(TFailure::ProjectUnreadable,
+                    QStringLiteral("The project file %1 cannot be read:\r%2").arg(projectPath, project->ReadError()));
     project->FileName = projectPath;
     const TPlotDataInput input = PlotDataInputFromProject(*project, host.Tables());
-    if (!QFileInfo::exists(input.PlotFile)) {
-        error = QStringLiteral("The project %1 has no results: the plot data file %2 does not exist. "
-                               "Run the analysis first.")
-                    .arg(projectPath, input.PlotFile);
-        return false;
-    }
+    out.PlotFile = input.PlotFile;
+    const QFileInfo plotInfo(input.PlotFile);
+    if (!plotInfo.exists())
+        return fail(TFailure::NoResults, QStringLiteral("The project %1 has no results: the plot data file %2 does not exist. "
+                                                        "Run the analysis first.")
+                                             .arg(projectPath, input.PlotFile));
+    out.Stale = plotInfo.lastModified() < info.lastModified();
     const TReadPlotResult r = ReadPlotData(plots, input, false);
-    if (!r.Ok) {
-        error = QStringLiteral("The plot data file %1 cannot be read:\r%2").arg(input.PlotFile, r.Detail);
-        return false;
-    }
+    if (!r.Ok)
+        return fail(TFailure::ResultsUnreadable,
+                    QStringLiteral("The plot data file %1 cannot be read:\r%2").arg(input.PlotFile, r.Detail));
     const TGraphParamsResult g = ReadGraphParams(plots, projectPath, project->downdrag, true);
-    if (!g.Error.isEmpty() && warning)
-        *warning = g.Error;
-    return true;
+    if (!g.Error.isEmpty())
+        out.Warning = g.Error;
+    out.Switches.results = true;
+    out.Switches.downdrag = project->downdrag;
+    out.Switches.Nloadmethod = project->Nloadmethod;
+    out.Switches.PrinttzCurves = project->PrinttzCurves;
+    // The Extra t-z item is disabled after every Open, and a saved project is opened.
+    out.Switches.extraTzEnabled = false;
+    return out;
 }

@@ -2,6 +2,7 @@
 // plot-data reader needs, and loading a saved project's results for the command-line tools.
 #pragma once
 
+#include "app/GraphRules.h"
 #include "app/ReadPlotData.h"
 #include "graphics/PltData.h"
 
@@ -25,3 +26,16 @@ TPlotDataInput PlotDataInputFromProject(const vx::project::TProgramData& project
 // loading; its message goes to *warning when given.
 bool LoadProjectResults(const QString& projectPath, TResultPlots& plots, QString& error,
                         QString* warning = nullptr);
+
+// What LoadProjectResults found, for callers that need more than a yes or no.
+struct TLoadedResults {
+    enum class TFailure { None, ProjectUnreadable, NoResults, ResultsUnreadable };
+    TFailure Failure = TFailure::None;
+    QString Error;                  // why not loaded
+    QString Warning;                // a damaged graph settings file
+    QString PlotFile;               // the plot data file that was (or would be) read
+    bool Stale = false;             // the plot data file is older than the project file
+    vx::app::TGraphSwitches Switches;  // the Graphics menu's switches of the project (results read)
+    bool Ok() const { return Failure == TFailure::None; }
+};
+TLoadedResults LoadProjectResultsEx(const QString& projectPath, TResultPlots& plots);

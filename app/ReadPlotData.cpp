@@ -134,6 +134,10 @@ private:
         U = s.ReadInteger();
         if (count < 0 || points < 0)
             throw PlotReadError("The " + std::string(what) + " counts of the plot data file may not be negative.");
+        // Without distributions no point count is used; a huge one must not size any line
+        // (the soil-settlement line of the down-drag graph is added even then).
+        if (count == 0)
+            points = 0;
         if (static_cast<unsigned long long>(count) *
                 (static_cast<unsigned long long>(points) * 3 + extraPerDistribution) >
             s.Remaining())
@@ -152,7 +156,6 @@ private:
         }
         if (in.downdrag == 1) {
             p.pltDispDown.SetLineCount(nl + 1);
-            p.pltDispDown.Lines(nl).SetCount(npd);
         }
         for (int i = 0; i < nl; ++i)
             for (int j = 0; j < npd; ++j) {

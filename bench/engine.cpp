@@ -1,6 +1,11 @@
 // Whole engine runs through IVORNEX: the largest model the program allows (500 increments,
 // 30 layers of mixed soil types, 50 tip movements, 50 head loads) with and without the
-// distributions in the report, a typical small project, and the growth with the increment count.
+// distributions in the report, the typical example (sand-drilled-si-loads, full report), a small
+// project with user curves, and the growth with the increment count.
+//
+// Each whole-run benchmark also times the engine's own solver on the same model (the solver set
+// up and every tip movement and head load solved, nothing formatted or written) and reports the
+// ratio of the whole run to it as the counter "run/solver".
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +19,16 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+
 #include "engine/Engine.h"
+#include "engine/FortranFormat.h"
+#include "engine/Input.h"
+#include "engine/ListReader.h"
+#include "engine/Model.h"
+#include "engine/PlotFile.h"
+#include "engine/Report.h"
+#include "engine/Solver.h"
 
 namespace {
 
@@ -107,15 +121,88 @@ std::vector<float> SpreadLoads(BenchFolder& f, int ninc) {
   return loads;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The engine's solver alone on the project `data`: the model is read once (report and plot
+// records go to /dev/null), then the solver is set up and every tip movement and head load
+// solved, as the run does, `rounds` times; the median time of one round in seconds. Negative
+// when the project cannot be read.
+double SolverSeconds(const std::string& data, int rounds) {
+  using namespace vx::engine;
+  AnalysisModel m;
+  RecordFile reportFile, plotFile;
+  if (!reportFile.Open("/dev/null") || !plotFile.Open("/dev/null")) return -1;
+  Report report(reportFile, m);
+  PlotFile plot(plotFile, m);
+  ListReader in(data);
+  InputReader reader(in, m, report, plot);
+  if (reader.Read() != kStatusOk) return -1;
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    const Solver solver(m);
+    const std::vector<TipMoveResult> results = SolveTipMovements(solver, m);
+    benchmark::DoNotOptimize(results.data());
+    for (float load : m.topLoads) {
+      LoadResult lr = SolveLoad(solver, load, results);
+      benchmark::DoNotOptimize(lr.headMove);
+    }
+    times.push_back(Seconds(Clock::now() - start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Times whole runs of the project in `f` and reports their ratio to the solver alone.
+void TimeRuns(benchmark::State& state, const std::string& data) {
+  const double solver = SolverSeconds(data, 9);
+  if (solver <= 0) {
+    state.SkipWithError("the solver could not be timed");
+    return;
+  }
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(IVORNEX(4, 5));
+    runs.push_back(Seconds(Clock::now() - start));
+  }
+  std::sort(runs.begin(), runs.end());
+  state.counters["solver_ms"] = solver * 1e3;
+  state.counters["run/solver"] = runs[runs.size() / 2] / solver;
+}
+
 void RunLarge(benchmark::State& state, int ninc, int lso) {
   BenchFolder f;
   const std::vector<float> loads = SpreadLoads(f, ninc);
-  f.WriteData(LargeModel(ninc, lso, loads));
+  const std::string data = LargeModel(ninc, lso, loads);
+  f.WriteData(data);
   if (loads.size() != 50 || IVORNEX(4, 5) != 0) {
     state.SkipWithError("the run did not complete");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(IVORNEX(4, 5));
+  TimeRuns(state, data);
+}
+
+std::string ReadSource(const char* relative) {
+  std::ifstream in(fs::path(VX_SOURCE_DIR) / relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The typical example of the figures: a 0.6 m drilled shaft in sand, SI, 30 increments,
+// the generated tip movements and five head loads, full report (LSO = 0).
+void BM_TypicalExample_SandDrilledSiLoads(benchmark::State& state) {
+  BenchFolder f;
+  const std::string data = ReadSource("examples/sand-drilled-si-loads.vx4d");
+  f.WriteData(data);
+  if (IVORNEX(4, 5) != 0) {
+    state.SkipWithError("the run did not complete");
+    return;
+  }
+  TimeRuns(state, data);
 }
 
 void BM_LargestModel_SummaryOnly(benchmark::State& state) { RunLarge(state, 500, 1); }
@@ -126,23 +213,21 @@ void BM_Increments_SummaryOnly(benchmark::State& state) {
 
 // User curves, ten increments, 18 generated tip movements, three head loads, settlement and
 // factors, full report.
-void BM_TypicalExample(benchmark::State& state) {
+void BM_UserCurvesExample(benchmark::State& state) {
   BenchFolder f;
-  std::ifstream in(fs::path(VX_SOURCE_DIR) / "tests/data/engine/si_user_curves.vx4d",
-                   std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  f.WriteData(s.str());
+  const std::string data = ReadSource("tests/data/engine/si_user_curves.vx4d");
+  f.WriteData(data);
   if (IVORNEX(4, 5) != 0) {
     state.SkipWithError("the run did not complete");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(IVORNEX(4, 5));
+  TimeRuns(state, data);
 }
 
 BENCHMARK(BM_LargestModel_SummaryOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_LargestModel_FullReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_TypicalExample)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_TypicalExample_SandDrilledSiLoads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_UserCurvesExample)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_Increments_SummaryOnly)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly();
 

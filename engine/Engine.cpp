@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/FortranFormat.h"
 #include "engine/Input.h"
@@ -38,6 +39,7 @@ class EngineRun {
   int32_t Fail(const std::string& message);
   void Solve();
   void CloseAll();
+  void WriteNotes(const std::vector<std::string>& notes);
 
   AnalysisModel m_;
   RunContext ctx_;
@@ -113,8 +115,8 @@ int32_t EngineRun::Run() {
   if (ctx_.plotFile.empty()) return Fail("The names file gives no plot file name (line 9).");
   if (!plotFile_.Open(ctx_.plotFile))
     return Fail("The plot file " + ctx_.plotFile + " cannot be opened for writing.");
-  // The notes stream receives nothing: open-or-create it and close it again, so that an
-  // existing notes file keeps its content.
+  // Open-or-create the notes file and close it again: a run without notes leaves an existing
+  // notes file as it is; a run with notes replaces it with them (WriteNotes).
   if (!ctx_.notesFile.empty()) {
     if (std::FILE* notes = std::fopen(ctx_.notesFile.c_str(), "ab")) std::fclose(notes);
   }
@@ -126,6 +128,7 @@ int32_t EngineRun::Run() {
 
   InputReader input(data_, m_, report_, plot_);
   const int32_t status = input.Read();
+  WriteNotes(input.Notes());
   if (status == kStatusBadInput) return Fail(input.Message());
   if (status != kStatusOk) return status;
 
@@ -154,6 +157,21 @@ void EngineRun::Solve() {
       report_.AppliedLoadRow(r);
       plot_.AppliedLoad(r);
     }
+  }
+}
+
+// Records of the data file that held more values than were read: on the console and, replacing
+// the earlier content, in the run-notes file.
+void EngineRun::WriteNotes(const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  for (const std::string& n : notes) Console(" NOTE: " + n);
+  if (ctx_.notesFile.empty()) return;
+  if (std::FILE* f = std::fopen(ctx_.notesFile.c_str(), "wb")) {
+    for (const std::string& n : notes) {
+      std::fputs(n.c_str(), f);
+      std::fputs("\r\n", f);
+    }
+    std::fclose(f);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "engine/FortranFormat.h"
 
+#include "engine/FastFields.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vx::engine {
 namespace {
@@ -390,8 +393,13 @@ class Writer {
       case Item::E: {
         const auto* f = std::get_if<float>(&v);
         if (!f) WrongKind(it.kind == Item::F ? "F" : "E");
-        // The scale factor shifts E fields only; F fields always show the value itself.
-        record_ += it.kind == Item::F ? FormatF(*f, it.w, it.d) : FormatE(*f, it.w, it.d, scale_);
+        // The scale factor shifts E fields only; F fields always show the value itself. The
+        // fast field writers give the same text for the common fields and leave the rest here.
+        if (it.kind == Item::F) {
+          if (!AppendFixed(record_, *f, it.w, it.d)) record_ += FormatF(*f, it.w, it.d);
+        } else if (!((scale_ == 0 || scale_ == 1) && AppendExp(record_, *f, it.w, it.d, scale_ == 1))) {
+          record_ += FormatE(*f, it.w, it.d, scale_);
+        }
         break;
       }
       default:
@@ -421,10 +429,23 @@ std::string ListValue(const FValue& v) {
   return s;
 }
 
+
+// The parsed form of an edit-descriptor list. The engine writes the same few dozen lists over
+// and over, so each is parsed once per thread; the cache is only a memo of a pure function.
+const std::vector<Item>& ParsedFormat(std::string_view format) {
+  constexpr size_t kMaxCached = 512;
+  thread_local std::unordered_map<std::string, std::vector<Item>> cache;
+  const std::string key(format);
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  std::vector<Item> items = Parser(format).Parse();  // may throw: nothing is cached then
+  if (cache.size() >= kMaxCached) cache.clear();
+  return cache.emplace(key, std::move(items)).first->second;
+}
+
 }  // namespace
 
 std::string FormatRecords(std::string_view format, const FValues& values) {
-  const std::vector<Item> items = Parser(format).Parse();
+  const std::vector<Item>& items = ParsedFormat(format);
   if (!values.empty() && !HasDataDescriptor(items))
     throw std::invalid_argument("edit descriptors \"" + std::string(format) + "\" take no values");
   Writer w(values);
@@ -486,15 +507,27 @@ void RecordFile::Emit(std::string_view text) {
       open_ = false;
       return;
     }
+    // The records are collected here and written in large blocks.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.reserve(kBufferSize);
   }
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+  buffer_.append(text);
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void RecordFile::Flush() {
+  if (!file_ || buffer_.empty()) return;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  buffer_.clear();
 }
 
 void RecordFile::Close() {
   if (file_) {
+    Flush();
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
   }
+  buffer_.clear();
   open_ = false;
 }
 

@@ -57,7 +57,10 @@ class RecordFile {
 
  private:
   void Emit(std::string_view text);
+  void Flush();
+  static constexpr size_t kBufferSize = 1 << 18;
   std::string path_;
+  std::string buffer_;
   std::FILE* file_ = nullptr;
   bool open_ = false;
   bool failed_ = false;

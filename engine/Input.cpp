@@ -96,6 +96,21 @@ void InputReader::RequirePositive(const char* what, float value) {
                  ": the value " + text + " must be greater than zero");
 }
 
+void InputReader::RequireNotNegative(const char* what, float value) {
+  if (!(value < 0)) return;
+  std::string text = FormatList({value});  // " value\r\n"
+  text = text.substr(1, text.find('\r') - 1);
+  throw BadInput("Project data file, record " + std::to_string(in_.RecordNumber()) + ", " + what +
+                 ": the value " + text + " may not be negative");
+}
+
+void InputReader::NoteLeftover() {
+  const std::string rest = in_.Leftover();
+  if (rest.empty()) return;
+  notes_.push_back("Project data file, record " + std::to_string(in_.RecordNumber()) +
+                   " holds more values than were read; not used: " + rest);
+}
+
 int32_t InputReader::Read() {
   try {
     ReadHead();
@@ -106,6 +121,7 @@ int32_t InputReader::Read() {
     if (const int32_t status = CurveStages(); status != kStatusOk) return status;
     ReadTipMovesAndLoads();
     ReadSettlementAndFactors();
+    NoteLeftover();
     return kStatusOk;
   } catch (const BadInput& e) {
     message_ = e.what();
@@ -184,14 +200,19 @@ void InputReader::ReadLayers() {
     Begin();
     p.XSTR.push_back(j % 2 == 0 ? layer.XTOP : layer.XBOT);
     p.GAM1.push_back(Real("layer data (unit weight)"));
+    RequireNotNegative("layer data (unit weight)", p.GAM1.back());
     p.C1.push_back(Real("layer data (undrained shear strength)"));
+    RequireNotNegative("layer data (undrained shear strength)", p.C1.back());
     p.PHI1.push_back(Real("layer data (friction angle)"));
+    RequireNotNegative("layer data (friction angle)", p.PHI1.back());
     p.EE50.push_back(Real("layer data (E50)"));
     p.BLOW.push_back(Real("layer data (blow count)"));
     p.ZPEAK.push_back(Real("layer data (Z peak)"));
     p.TRES.push_back(Real("layer data (tres/tmax)"));
     p.SIDEMAX.push_back(Real("layer data (maximum unit side resistance)"));
+    RequireNotNegative("layer data (maximum unit side resistance)", p.SIDEMAX.back());
     p.TIPMAX.push_back(Real("layer data (maximum unit tip resistance)"));
+    RequireNotNegative("layer data (maximum unit tip resistance)", p.TIPMAX.back());
   }
   report_.ProfileTables();
   report_.LayerEchoEnd();
@@ -217,6 +238,8 @@ void InputReader::ReadAeAndPile() {
   // A pile without length, diameter or stiffness has no finite response.
   RequirePositive("pile record (pile length)", m_.PLength);
   RequirePositive("pile record (outer diameter)", m_.OD);
+  RequireNotNegative("pile record (tip area)", m_.Tiparea);
+  RequirePositive("pile record (tolerance)", m_.Tolerance);
   report_.PileTable();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ListReader.h"
 #include "engine/Model.h"
@@ -37,6 +38,9 @@ class InputReader {
   // in the report); or kStatusBadInput with Message() naming the record and the value.
   int32_t Read();
   const std::string& Message() const { return message_; }
+  // Records that held more values than were read, one line each ("Project data file, record
+  // 12 ..."), in file order.
+  const std::vector<std::string>& Notes() const { return notes_; }
 
  private:
   void ReadHead();
@@ -49,19 +53,27 @@ class InputReader {
   void ReadTipMovesAndLoads();
   void ReadSettlementAndFactors();
 
-  void Begin() { in_.BeginStatement(); }
+  void Begin() {
+    NoteLeftover();
+    in_.BeginStatement();
+  }
+  void NoteLeftover();
   int32_t Int(const char* what);
   float Real(const char* what);
   int32_t Count(const char* what, int32_t low, int32_t high);
   void CheckWork(const char* what, int32_t count);
   // Refuses a value that must be positive for the solver to give finite results.
   void RequirePositive(const char* what, float value);
+  // Refuses a value that no pile or soil can have (a negative area, weight, strength or
+  // resistance).
+  void RequireNotNegative(const char* what, float value);
 
   ListReader& in_;
   AnalysisModel& m_;
   Report& report_;
   PlotFile& plot_;
   std::string message_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace vx::engine

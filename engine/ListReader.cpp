@@ -119,6 +119,20 @@ void ListReader::BeginStatement() {
   repeatLeft_ = 0;
 }
 
+std::string ListReader::Leftover() const {
+  if (!started_ || statementEnded_ || record_ >= records_.size()) return {};
+  const std::string& r = records_[record_];
+  size_t p = pos_;
+  while (p < r.size() && Blank(r[p])) ++p;
+  if (p < r.size() && r[p] == ',' && !commaPending_) ++p;  // the separator after the last value
+  while (p < r.size() && Blank(r[p])) ++p;
+  std::string rest = p < r.size() ? r.substr(p) : std::string();
+  while (!rest.empty() && Blank(rest.back())) rest.pop_back();
+  if (repeatLeft_ > 0) rest = std::to_string(repeatLeft_) + " more repeated value(s)" + (rest.empty() ? "" : " and " + rest);
+  if (!rest.empty() && rest[0] == '/') return {};
+  return rest;
+}
+
 void ListReader::EnsureStatement() {
   if (!started_) BeginStatement();
 }

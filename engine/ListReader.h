@@ -35,6 +35,12 @@ class ListReader {
   // (std::string::npos: the record as it is). Returns false at the end of the file.
   bool ReadRecordText(std::string& value, size_t width);
 
+  // The values the current statement left unread on the last record it used (separators
+  // before them removed); empty when it read everything, ended with a slash, or none is in
+  // progress. A data file that holds more values than its reader takes is often a sign of a
+  // mistyped value ("24,5" reads as two values).
+  std::string Leftover() const;
+
   int32_t RecordNumber() const;  // 1-based number of the record last read from
   bool AtEnd() const;            // no record is left for a new statement
   const std::string& Error() const { return error_; }

@@ -12,9 +12,9 @@ float C(float x) { return x + 0.0f; }  // no negative zeros in the file
 
 // Three values at 1X, 3X, 3X (block 3: 1PE10.3) or 3X, 3X, 3X (block 5: E10.3). The general
 // formatter is slow for the thousands of rows of a large run, so the fields are built directly.
-void Row(RecordFile& f, bool blockFive, float a, float b, float c) {
+void Row(RecordFile& f, std::string& rec, bool blockFive, float a, float b, float c) {
   const bool oneP = !blockFive;
-  std::string rec(blockFive ? 3 : 1, ' ');
+  rec.assign(blockFive ? 3 : 1, ' ');
   if (AppendExp(rec, a, 10, 3, oneP) && (rec.append(3, ' '), AppendExp(rec, b, 10, 3, oneP)) &&
       (rec.append(3, ' '), AppendExp(rec, c, 10, 3, oneP))) {
     rec += "\r\n";
@@ -54,7 +54,7 @@ void PlotFile::DistributionHeader(int32_t count) { f_.List({count, m_.NINC, m_.u
 void PlotFile::DistributionRows(const PileResponse& r) {
   const float sign = r.uplift ? -1.0f : 1.0f;
   for (const IncrementResult& inc : r.increments)
-    Row(f_, false, C(inc.coordMid), C(sign * inc.meanLoad), C(r.TotalMove(inc.moveMid)));
+    Row(f_, line_, false, C(inc.coordMid), C(sign * inc.meanLoad), C(r.TotalMove(inc.moveMid)));
 }
 
 void PlotFile::HeadRow(const TipMoveResult& k) {
@@ -72,7 +72,7 @@ void PlotFile::AppliedLoad(const LoadResult& r) {
   const PileResponse& p = r.last;
   const float sign = p.uplift ? -1.0f : 1.0f;
   for (const IncrementResult& inc : p.increments)
-    Row(f_, true, C(inc.coordMid), C(sign * inc.meanLoad), C(p.TotalMove(inc.moveMid)));
+    Row(f_, line_, true, C(inc.coordMid), C(sign * inc.meanLoad), C(p.TotalMove(inc.moveMid)));
 }
 
 }  // namespace vx::engine

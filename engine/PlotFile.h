@@ -31,6 +31,7 @@ class PlotFile {
  private:
   RecordFile& f_;
   const AnalysisModel& m_;
+  std::string line_;  // the record being built, reused so that records cost no allocation
 };
 
 }  // namespace vx::engine

@@ -332,7 +332,8 @@ void Report::TipMovementDistribution(const PileResponse& r) {
     const float mean = C(sign * inc.meanLoad), shortening = C(sign * inc.shortening);
     const float move = C(r.TotalMove(inc.moveMid));
     // The general formatter is slow for the thousands of rows of a large run.
-    std::string rec = " ";
+    std::string& rec = line_;
+    rec.assign(1, ' ');
     if (AppendFixed(rec, coord, 6, 1) && (rec += ' ', AppendExp(rec, t, 10, 3, true)) &&
         (rec += ' ', AppendExp(rec, F, 10, 3, true)) &&
         (rec.append(10, ' '), AppendExp(rec, mean, 10, 3, true)) &&
@@ -352,7 +353,8 @@ void Report::NodeRecord(float coord, float load, float move) {
   coord = C(coord);
   load = C(load);
   move = C(move);
-  std::string rec = " ";
+  std::string& rec = line_;
+  rec.assign(1, ' ');
   if (AppendFixed(rec, coord, 6, 1) && (rec.append(22, ' '), AppendExp(rec, load, 10, 3, true)) &&
       (rec.append(21, ' '), AppendExp(rec, move, 10, 3, true))) {
     rec += "\r\n";

@@ -82,6 +82,7 @@ class Report {
 
   RecordFile& f_;
   const AnalysisModel& m_;
+  std::string line_;  // the record being built, reused so that records cost no allocation
 };
 
 }  // namespace vx::engine

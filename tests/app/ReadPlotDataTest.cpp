@@ -451,3 +451,24 @@ TEST(ReadPlotData, PaddingCannotBlowUpMemory)
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Detail.contains("too large")) << r.Detail.toStdString();
 }
+
+TEST(ReadPlotData, HugePointCountWithoutDistributionsAllocatesNothing)
+{
+    // No distribution but two thousand million points each, with down-drag: the soil-settlement
+    // line of the down-drag graph once took its size from that count (a 64 GB request).
+    TempPlot tmp;
+    for (const char* block3 : {" 0 2000000000 1\r\n", " 0 2147483647 2\r\n"}) {
+        SCOPED_TRACE(block3);
+        TResultPlots plots;
+        TPlotDataInput in = SiInput(tmp.Write(QByteArray(" 0\r\n 0\r\n") + block3));
+        in.downdrag = 1;
+        in.Settlement = {{0, 0.01L}, {10, 0}};
+        const TReadPlotResult r = ReadPlotData(plots, in, true);
+        ASSERT_TRUE(r.Ok) << r.Detail.toStdString();
+        ASSERT_EQ(plots.pltDispDown.LineCount(), 1);
+        EXPECT_EQ(plots.pltDispDown.Lines(0).Count(), 2);
+        for (const TGraphPlot* p : plots.All())
+            for (int i = 0; i < p->LineCount(); ++i)
+                EXPECT_LE(p->Lines(i).Count(), 2) << p->Name().toStdString();
+    }
+}

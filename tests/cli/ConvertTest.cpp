@@ -73,7 +73,8 @@ TEST_F(ConvertTest, ErrorsGiveAMessageAndANonZeroStatus) {
   {
     SCOPED_TRACE("missing input");
     const RunResult r = Vornex("convert " + Q(Path("missing.vx4d")) + " " + Q(Path("out.vx4d")));
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("does not exist"), std::string::npos) << r.output;
     EXPECT_FALSE(QFileInfo::exists(Path("out.vx4d")));
   }
   {
@@ -83,7 +84,7 @@ TEST_F(ConvertTest, ErrorsGiveAMessageAndANonZeroStatus) {
     bad.write("Bad\r\n50 x 1\r\n");
     bad.close();
     const RunResult r = Vornex("convert " + Q(Path("bad.vx4d")) + " " + Q(Path("out.vx4d")));
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("Error on Line 2 Item 2"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("An integer was expected but not found."), std::string::npos) << r.output;
     EXPECT_FALSE(QFileInfo::exists(Path("out.vx4d")));
@@ -91,8 +92,40 @@ TEST_F(ConvertTest, ErrorsGiveAMessageAndANonZeroStatus) {
   {
     SCOPED_TRACE("the read grammar follows the format, not the extension");
     const RunResult r = Vornex("convert --format 1 " + Fixture("layered.vx3d") + " " + Q(Path("out.vx4d")));
-    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.status, 2) << r.output;
   }
+}
+
+// The output may not be the input, may not carry an older format's extension, and replaces an
+// existing project only with --force.
+TEST_F(ConvertTest, RefusedOutputsLeaveEveryFileAsItWas) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VX_TEST_DATA "/project/layered.vx3d"), Path("same.vx3d")));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VX_SOURCE_DIR "/examples/clay-driven-english.vx4d"), Path("other.vx4d")));
+  const QByteArray same = ReadBytes(Path("same.vx3d"));
+  const QByteArray other = ReadBytes(Path("other.vx4d"));
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"output is the input", Q(Path("same.vx3d")) + " " + Q(Path("same.vx3d")), "extension of an older format"},
+      {"output is the input by another path", Q(Path("other.vx4d")) + " " + Q(Path("./other.vx4d")),
+       "the output is the input"},
+      {"older extension", Q(Path("same.vx3d")) + " " + Q(Path("new.vxd")), "extension of an older format"},
+      {"existing project", Q(Path("same.vx3d")) + " " + Q(Path("other.vx4d")), "give --force"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = Vornex("convert " + c.args);
+    EXPECT_EQ(r.status, 11) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(ReadBytes(Path("same.vx3d")), same);
+  EXPECT_EQ(ReadBytes(Path("other.vx4d")), other);
+  EXPECT_FALSE(QFileInfo::exists(Path("new.vxd")));
+  const RunResult forced = Vornex("convert " + Q(Path("same.vx3d")) + " " + Q(Path("other.vx4d")) + " --force");
+  EXPECT_EQ(forced.status, 0) << forced.output;
+  EXPECT_NE(ReadBytes(Path("other.vx4d")), other);
 }
 
 // A two-layer English project: clay over sand, the pile tip in the sand.

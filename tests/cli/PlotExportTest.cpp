@@ -1,9 +1,11 @@
 // `vornex plot` and `vornex export` end to end: the real program on a copy of a bundled example
 // that `vornex run` analysed once for the whole suite.
+#include "app/GraphRules.h"
 #include "app/ProjectResults.h"
 #include "tests/cli/CliTestSupport.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,13 +73,17 @@ class PlotExportTest : public ::testing::Test {
 std::unique_ptr<QTemporaryDir> PlotExportTest::dir_;
 
 TEST_F(PlotExportTest, PlotWritesOnePictureForEachGraphWithData) {
-  // The graphs with data, as the program would show them.
+  // The graphs the Graphics menu offers that have data, as the program would show them.
   TResultPlots plots;
-  QString error;
-  ASSERT_TRUE(LoadProjectResults(Path("shaft.vx4d"), plots, error)) << error.toStdString();
+  const TLoadedResults loaded = LoadProjectResultsEx(Path("shaft.vx4d"), plots);
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error.toStdString();
+  const QStringList offered = vx::app::EnabledMenuGraphs(loaded.Switches);
   int withData = 0;
-  for (const TGraphPlot* p : plots.All()) withData += p->LineCount() > 0 && p->Count() > 1;
-  ASSERT_EQ(withData, 9);  // the six result graphs and three of the applied loads
+  for (const TGraphPlot* p : plots.All())
+    withData += offered.contains(p->Name()) && p->LineCount() > 0 && p->Count() > 1;
+  // Five result graphs (no Displacement/Soil Settlement without down-drag) and three of the
+  // applied loads.
+  ASSERT_EQ(withData, 8);
 
   const QString out = Path("png");
   CliResult r = Vornex("plot " + Project() + " --out " + Q(out) + " --width 5 --height 3.5 --dpi 120");
@@ -90,6 +96,7 @@ TEST_F(PlotExportTest, PlotWritesOnePictureForEachGraphWithData) {
   for (const char* name : {"Load_Distribution.png", "Displacement_Distribution.png", "Axial_Load_vs_Settlement.png",
                            "t-z_Curves.png", "Tip_Resistance_Curve.png", "Load_Distribution_Applied_Load.png"})
     EXPECT_TRUE(pngs.contains(QLatin1String(name))) << name << " not in " << pngs.join(' ').toStdString();
+  EXPECT_FALSE(pngs.contains(QLatin1String("Displacement_Soil_Settlement.png"))) << pngs.join(' ').toStdString();
 
   for (const QString& name : pngs) {
     SCOPED_TRACE(name.toStdString());
@@ -157,8 +164,8 @@ TEST_F(PlotExportTest, PlotErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {"never run", "plot " + Q(Path("fresh.vx4d")) + " --out " + Q(Path("e1")), 1, "has no results"},
-      {"missing project", "plot " + Q(Path("none.vx4d")) + " --out " + Q(Path("e2")), 1, "does not exist"},
+      {"never run", "plot " + Q(Path("fresh.vx4d")) + " --out " + Q(Path("e1")), 10, "has no results"},
+      {"missing project", "plot " + Q(Path("none.vx4d")) + " --out " + Q(Path("e2")), 2, "does not exist"},
       {"bad format", "plot " + Project() + " --out " + Q(Path("e3")) + " --format gif", 2, "unknown format \"gif\""},
       {"dpi not a number", "plot " + Project() + " --out " + Q(Path("e4")) + " --dpi high", 2, "--dpi needs"},
       {"dpi too small", "plot " + Project() + " --out " + Q(Path("e5")) + " --dpi 5", 2, "--dpi needs"},
@@ -185,10 +192,17 @@ TEST_F(PlotExportTest, ExportWritesLegendDataAndChartSheets) {
   ASSERT_EQ(list.status, 0) << list.output;
   EXPECT_NE(list.output.find("xl/worksheets/sheet1.xml"), std::string::npos) << list.output;
   EXPECT_NE(list.output.find("xl/chartsheets/sheet1.xml"), std::string::npos) << list.output;
-  // This project has results for all six graphs of the export.
+  // This project offers five of the six graphs of the export: no down-drag, so no
+  // Displacement/Soil Settlement.
   QStringList expected{QStringLiteral("Legend")};
-  for (int n = 1; n <= 6; ++n) expected << QStringLiteral("Page_%1").arg(n) << QStringLiteral("Plot_%1").arg(n);
+  for (int n = 1; n <= 5; ++n) expected << QStringLiteral("Page_%1").arg(n) << QStringLiteral("Plot_%1").arg(n);
   EXPECT_EQ(SheetNames(all), expected) << SheetNames(all).join(' ').toStdString();
+  EXPECT_EQ(Shell("unzip -p " + Q(all) + " xl/sharedStrings.xml").output.find("Soil Settlement"), std::string::npos);
+  // Asked for by number, the graph the project does not offer is refused.
+  r = Vornex("export " + Project() + " " + Q(Path("three.xlsx")) + " --plots 3");
+  EXPECT_EQ(r.status, 10) << r.output;
+  EXPECT_NE(r.output.find("is not offered for this project"), std::string::npos) << r.output;
+  EXPECT_FALSE(QFileInfo::exists(Path("three.xlsx")));
   const std::string charts = Shell("unzip -p " + Q(all) + " 'xl/charts/chart*.xml'").output;
   EXPECT_EQ(charts.find("<c:symbol val=\"none\"/>"), std::string::npos);
 
@@ -225,15 +239,17 @@ TEST_F(PlotExportTest, ExportErrorsLeaveNoWorkbook) {
     QString output;
   };
   const Case cases[] = {
-      {"never run", "export " + Q(Path("fresh.vx4d")) + " " + Q(Path("fresh.xlsx")), 1, "has no results",
+      {"never run", "export " + Q(Path("fresh.vx4d")) + " " + Q(Path("fresh.xlsx")), 10, "has no results",
        Path("fresh.xlsx")},
-      {"unwritable path", "export " + Project() + " " + Q(Path("blocker/out.xlsx")), 1, "could not be saved",
+      {"unwritable path", "export " + Project() + " " + Q(Path("blocker/out.xlsx")), 11, "could not be saved",
        Path("blocker/out.xlsx")},
-      {"output is a folder", "export " + Project() + " " + Q(Path("png-folder")), 1, "not a file name", QString()},
+      {"output is a folder", "export " + Project() + " " + Q(Path("png-folder.xlsx")), 11, "not a file name",
+       QString()},
+      {"not a workbook name", "export " + Project() + " " + Q(Path("x.csv")), 11, "must end in .xlsx", Path("x.csv")},
       {"bad graph list", "export " + Project() + " " + Q(Path("bad.xlsx")) + " --plots 1,7", 2, "--plots takes",
        Path("bad.xlsx")},
   };
-  ASSERT_TRUE(QDir().mkpath(Path("png-folder")));
+  ASSERT_TRUE(QDir().mkpath(Path("png-folder.xlsx")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CliResult r = Vornex(c.args);
@@ -245,7 +261,7 @@ TEST_F(PlotExportTest, ExportErrorsLeaveNoWorkbook) {
       EXPECT_FALSE(QFileInfo::exists(c.output));
     }
   }
-  EXPECT_TRUE(FilesIn(Path("png-folder"), QStringLiteral("*")).isEmpty());
+  EXPECT_TRUE(FilesIn(Path("png-folder.xlsx"), QStringLiteral("*")).isEmpty());
   // No temporary workbook is left behind in the project's folder.
   EXPECT_TRUE(QDir(dir_->path()).entryList({QStringLiteral(".*.xlsx")}, QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -254,7 +270,8 @@ TEST_F(PlotExportTest, ExportErrorsLeaveNoWorkbook) {
 TEST(VornexHelp, ListsEveryCommandWithASentence) {
   const CliResult r = Vornex("--help");
   ASSERT_EQ(r.status, 0) << r.output;
-  for (const char* usage : {"convert IN OUT", "export PROJECT OUT.xlsx", "plot PROJECT --out DIR", "run PROJECT.vx4d"}) {
+  for (const char* usage :
+       {"convert IN OUT", "export PROJECT OUT.xlsx", "plot PROJECT --out DIR", "results PROJECT.vx4d", "run PROJECT.vx4d"}) {
     SCOPED_TRACE(usage);
     const size_t at = r.output.find(std::string("\n  vornex ") + usage);
     ASSERT_NE(at, std::string::npos) << r.output;
@@ -287,6 +304,43 @@ TEST(PlotWithoutLoads, WritesNoAppliedLoadGraph) {
   const QStringList pngs = FilesIn(out, QStringLiteral("*.png"));
   EXPECT_TRUE(pngs.contains(QLatin1String("Axial_Load_vs_Settlement.png"))) << pngs.join(' ').toStdString();
   for (const QString& name : pngs) EXPECT_FALSE(name.contains(QLatin1String("Applied"))) << name.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// With down-drag the Graphics menu offers Displacement/Soil Settlement, and plot and export
+// write it; without, neither does (PlotExportTest above).
+TEST(PlotWithDowndrag, WritesTheSoilSettlementGraph) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString project = dir.filePath(QStringLiteral("api.vx4d"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VX_SOURCE_DIR "/examples/clay-api-english-downdrag.vx4d"), project));
+  CliResult r = Vornex("run " + Q(project));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const QString out = dir.filePath(QStringLiteral("png"));
+  r = Vornex("plot " + Q(project) + " --out " + Q(out));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(FilesIn(out, QStringLiteral("*.png")).contains(QLatin1String("Displacement_Soil_Settlement.png")));
+  const QString book = dir.filePath(QStringLiteral("api.xlsx"));
+  r = Vornex("export " + Q(project) + " " + Q(book));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(SheetNames(book).size(), 13) << SheetNames(book).join(' ').toStdString();
+  EXPECT_NE(Shell("unzip -p " + Q(book) + " xl/sharedStrings.xml").output.find("Displacement/Soil Settlement"),
+            std::string::npos);
+
+  // Results older than the project file are used, with a warning.
+  QFile f(project);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  f.close();
+  r = Vornex("plot " + Q(project) + " --out " + Q(out));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("warning: the results are older than the project file"), std::string::npos) << r.output;
+  r = Vornex("export " + Q(project) + " " + Q(book));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("warning: the results are older than the project file"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -96,9 +96,11 @@ TEST(VornexRun, EveryExampleRunsAndPrintsItsSummary) {
     const Result r = Shell(dir.path(), Vornex() + " run " + Quote(ex.filename().string()));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Computations are completed."), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Head load   Head movement    Tip movement        Tip load"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("      Head load  Head movement   Tip movement       Tip load"), std::string::npos) << r.out;
     // At least one row of four numbers under the captions.
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n( +-?\\d\\.\\d{4}E[+-]\\d+){4}\n"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n( +-?\\d+(\\.\\d+)?){4}\n"))) << r.out;
+    // The engine's banner is not shown without --verbose.
+    EXPECT_EQ(r.err.find("COMPUTATION IS PROCEEDING"), std::string::npos) << r.err;
     const fs::path report = dir.path() / ex.filename().replace_extension(".vx4o");
     const fs::path plot = dir.path() / ex.filename().replace_extension(".vx4p");
     EXPECT_NE(r.out.find("Report:    " + report.string()), std::string::npos) << r.out;
@@ -117,9 +119,9 @@ TEST(VornexRun, AppliedLoadsGetTheirOwnTable) {
   ASSERT_EQ(r.status, 0) << r.err;
   const size_t at = r.out.find("Results for applied head loads");
   ASSERT_NE(at, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("(kN)             (m)             (m)            (kN)", at), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("4.0000E+02", at), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("1.6000E+03", at), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("           (kN)           (mm)           (mm)           (kN)", at), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("         400.00", at), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("         1600.0", at), std::string::npos) << r.out;
 }
 
 TEST(VornexRun, EngineErrorStatusIsTheExitStatus) {
@@ -134,17 +136,19 @@ TEST(VornexRun, EngineErrorStatusIsTheExitStatus) {
   const Result r = Shell(dir.path(), Vornex() + " run deep.vx4d");
   EXPECT_GE(r.status, 4);
   EXPECT_LE(r.status, 8);
-  EXPECT_NE(r.out.find("Computations are completed, but there may be errors (status " + std::to_string(r.status) + ")"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("No load-settlement results"), std::string::npos) << r.out;
+  // Said in words, with the depth and what to do.
+  EXPECT_NE(r.err.find("The soil profile ends above depth "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(status " + std::to_string(r.status) + "). Extend the soil layers"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("Load-settlement results"), std::string::npos) << r.out;
   EXPECT_NE(Slurp(dir.path() / "deep.vx4o").find("**** WARNING ****"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path() / "names.dat"));
 
-  // A data file that is cut short is bad input (status 20), not a crash.
+  // A data file that is cut short is refused by the project reader before the run (status 9).
   { std::ofstream(dir.path() / "short.vx4d", std::ios::binary) << "Short\r\n10 0 1\r\n1 1 \r\n"; }
   const Result s = Shell(dir.path(), Vornex() + " run short.vx4d");
-  EXPECT_EQ(s.status, 20) << s.out << s.err;
+  EXPECT_EQ(s.status, 9) << s.out << s.err;
+  EXPECT_NE(s.err.find("refused, nothing was run"), std::string::npos) << s.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "short.vx4o"));
   EXPECT_FALSE(fs::exists(dir.path() / "names.dat"));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "engine/FastFields.h"
@@ -42,8 +43,17 @@ TEST(FastFields, AgreeWithTheGeneralFormatter) {
     values.push_back(odd * 5.0f);
     values.push_back(odd * 500.0f);
   }
+  // Around every power of ten, where the decimal exponent changes, and subnormals.
+  for (int k = -44; k <= 38; ++k) {
+    const float p = std::pow(10.0f, static_cast<float>(k));
+    for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, INFINITY), -p}) values.push_back(v);
+  }
+  for (float v = std::numeric_limits<float>::denorm_min(); v < 1e-37f; v *= 3.7f) values.push_back(v);
   struct Field { char kind; int w, d; };
-  const Field fields[] = {{'P', 10, 3}, {'E', 10, 3}, {'P', 18, 4}, {'E', 16, 4}, {'F', 6, 1}};
+  // Every field the engine's records use.
+  const Field fields[] = {{'P', 10, 3}, {'E', 10, 3}, {'P', 18, 4}, {'E', 16, 4}, {'F', 6, 1},
+                          {'P', 15, 4}, {'P', 16, 4}, {'P', 17, 4}, {'P', 19, 4}, {'P', 20, 4},
+                          {'P', 23, 4}, {'E', 9, 2},  {'F', 10, 3}};
   int fastCount = 0;
   for (const Field& f : fields) {
     for (float v : values) {

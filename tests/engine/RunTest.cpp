@@ -229,8 +229,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ZeroStiffness", 0, 25, "0 600", "AE table (axial stiffness AE): the value 0 must be"},
         BadCase{"ZeroPileLength", 0, 26, "0.0001 0 0 24 452.39", "pile length): the value 0 must be"},
         BadCase{"NegativeDiameter", 0, 26, "0.0001 600 0 -24 452.39",
-                "outer diameter): the value -24 must be greater than zero"}),
+                "outer diameter): the value -24 must be greater than zero"},
+        // Values no pile or soil can have.
+        BadCase{"NegativeTipArea", 0, 26, "0.0001 600 0 24 -452.39",
+                "record 26, pile record (tip area): the value -452.39 may not be negative"},
+        BadCase{"ZeroTolerance", 0, 26, "0 600 0 24 452.39", "pile record (tolerance): the value 0 must be"},
+        BadCase{"NegativeTolerance", 0, 26, "-1E-5 600 0 24 452.39", "pile record (tolerance): the value -1"},
+        BadCase{"NegativeUnitWeight", 0, 11, "-0.0347 5 0.0  0.01 0 0.0  0.0  4 45",
+                "record 11, layer data (unit weight): the value -0.0347 may not be negative"},
+        BadCase{"NegativeStrength", 0, 11, "0.0347 -5 0.0  0.01 0 0.0  0.0  4 45",
+                "layer data (undrained shear strength): the value -5 may not be negative"},
+        BadCase{"NegativeFrictionAngle", 0, 13, "0.0365 0.0  -30 0 12 0.0  0.0  3 0",
+                "layer data (friction angle): the value -30 may not be negative"},
+        BadCase{"NegativeSideResistance", 0, 11, "0.0347 5 0.0  0.01 0 0.0  0.0  -4 45",
+                "layer data (maximum unit side resistance): the value -4 may not be negative"},
+        BadCase{"NegativeTipResistance", 0, 11, "0.0347 5 0.0  0.01 0 0.0  0.0  4 -45",
+                "layer data (maximum unit tip resistance): the value -45 may not be negative"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A record with more values than the engine reads (a decimal comma splits "24,5" in two) is
+// noted on the console and in the run notes; the run itself goes on as before.
+TEST_F(EngineRun, LeftOverValuesAreNotedOnTheConsoleAndInTheNotes) {
+  RunFolder run;
+  run.WriteNames();
+  WriteFile(run.NotesPath(), "notes of an earlier run\r\n");
+  run.WriteData(ReplaceRecord(Fixture("english_generated.vx4d"), 26, "0.0001 600 0 24,5 452.39"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string note = "Project data file, record 26 holds more values than were read; not used: 452.39";
+  EXPECT_NE(err.find(" NOTE: " + note + "\n"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(run.NotesPath()), note + "\r\n");
+
+  // Records read whole leave no note, and the notes of the earlier run stay.
+  WriteFile(run.NotesPath(), "notes of an earlier run\r\n");
+  run.CopyData(EngineData("english_generated.vx4d"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("NOTE:"), std::string::npos);
+  EXPECT_EQ(ReadFile(run.NotesPath()), "notes of an earlier run\r\n");
+
+  // A trailing slash ends a record's values; what follows it is no left-over.
+  run.WriteData(ReplaceRecord(Fixture("english_generated.vx4d"), 26, "0.0001 600 0 24 452.39 / comment"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("NOTE:"), std::string::npos);
+}
 
 // 100000 increments are allowed, but not for 60 tip movements (6 million increment results).
 TEST_F(EngineRun, WorkBeyondTheResultLimitIsRefused) {

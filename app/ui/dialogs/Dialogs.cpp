@@ -47,10 +47,7 @@ T* ShowChild(QPointer<T>& slot, TProjectSession& session) {
   auto* form = new T(session);
   slot = form;
   form->FormActivate();
-  if (QMdiSubWindow* sub = vx::ui::AddChildWindow(form)) {
-    sub->setWindowIcon(QIcon());
-    sub->adjustSize();
-  }
+  if (QMdiSubWindow* sub = vx::ui::AddChildWindow(form)) sub->adjustSize();
   return form;
 }
 
@@ -82,10 +79,7 @@ void ShowElevationView(TProjectSession& session) {
     auto* view = new TDlgSideView(session);
     gSideView = view;
     view->FormActivate();
-    if (QMdiSubWindow* sub = vx::ui::AddChildWindow(view)) {
-      sub->setWindowIcon(QIcon());
-      sub->resize(560, 600);
-    }
+    if (QMdiSubWindow* sub = vx::ui::AddChildWindow(view)) sub->resize(560, 600);
   });
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/dialogs/InputDialogs.h"
+#include "tables/ui/TableEditors.h"
 
 #include "app/InputLimits.h"
 #include "app/ProjectSession.h"
@@ -232,7 +233,10 @@ bool TDlgOptions::ValidateBeforeStore() {
   return false;
 }
 
-void TDlgOptions::StoreValues() { Session().WordProcessor = EdtWord->text(); }
+void TDlgOptions::StoreValues() {
+  Session().WordProcessor = EdtWord->text();
+  vx::tables::ui::SetTableEditorTextEditor(Session().WordProcessor);  // "View/Edit File" of the tables
+}
 
 // ---- user information -------------------------------------------------------------------------
 

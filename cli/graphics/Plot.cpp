@@ -1,35 +1,42 @@
 // `vornex plot PROJECT --out DIR [--format png|svg|pdf|bmp] [--width IN] [--height IN] [--dpi N]`:
-// draws every result graph of a project that has data into one file each, with the same
-// drawing routine as the plot windows. The project's plot data file (and its graph settings
+// draws every result graph that the program's Graphics menu offers for the project (the
+// down-drag graph only with down-drag, the applied-load graphs only with loads at the head) and
+// that has data, into one file each, with the same drawing routine as the plot windows. The project's plot data file (and its graph settings
 // file, when there is one) is read as opening the project in the program does.
 //
 // Pictures (png, bmp, svg) use the screen layout with the legend box; their text and marks
 // are sized for the chosen resolution. PDF files are printed pages: the page layout inside
 // 1-inch margins on a page of the chosen size (Letter by default).
 //
-// Exit status: 0 all graphs written; 1 the project has no results or a graph could not be
-// written; 2 a wrong command line.
+// Exit status (cli/ExitStatus.h): 0 all graphs written; 2 a wrong command line or an unreadable
+// project; 10 no results; 11 a graph could not be written.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GraphRules.h"
 #include "app/ProjectResults.h"
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/graphics/FastPng.h"
+#include "graphics/PageLayout.h"
 #include "graphics/PlotRender.h"
+
 
 namespace vx::cli {
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 // Limits of the picture size, as the program's Save Attributes dialog has them.
 constexpr double kMinInches = 2;
 constexpr int kMinDpi = 10;
@@ -82,16 +89,51 @@ bool HasData(const TGraphPlot& plot)
     return plot.LineCount() > 0 && plot.Count() > 1;
 }
 
+// One graph into its file: PNG pictures through the fast writer, everything else as the
+// program's Save To Disk writes it. The messages are those of SavePlotPicture.
+bool SaveGraph(const TGraphPlot& plot, const QString& path, const TPictureOptions& o, QString* error)
+{
+    if (o.Format != TPictureFormat::Png)
+        return SavePlotPicture(plot, path, o, error);
+    auto fail = [&](const QString& msg) {
+        *error = msg;
+        return false;
+    };
+    TPlotPainter painter(&plot);
+    painter.DecimalSeparator = o.DecimalSeparator;
+    if (!painter.InitBounds())
+        return fail(QStringLiteral("The graph \"%1\" has no range that can be drawn.").arg(plot.Caption));
+    const QSize size = PictureSize(o.WidthInches, o.HeightInches, o.Dpi);
+    if (size.isEmpty())
+        return fail(QStringLiteral("The picture size %1 x %2 in at %3 pixels per inch is not possible.")
+                        .arg(o.WidthInches)
+                        .arg(o.HeightInches)
+                        .arg(o.Dpi));
+    const TPixelsPerInch ppi = o.ScaleToDpi ? TPixelsPerInch{o.Dpi, o.Dpi} : TPixelsPerInch{96, 96};
+    const int fontPixels = o.ScaleToDpi ? BaseFontPixels(o.Dpi) : kScreenFontPixels;
+    QString msg;
+    const QImage img = RenderPlotImage(painter, size, ppi, fontPixels, &msg);
+    if (img.isNull())
+        return fail(msg);
+    QString why;
+    if (!SaveFastPng(img, path, why))
+        return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, why));
+    return true;
+}
+
 void PrintHelp()
 {
     std::cout << kUsage << "\n\n"
-              << "Draws every result graph of PROJECT that has data into DIR, one file per graph,\n"
-              << "named after the graph. Run the analysis first (vornex run PROJECT).\n\n"
+              << "Draws the result graphs of PROJECT that the program's Graphics menu offers for it\n"
+              << "(Displacement/Soil Settlement only with down-drag, the applied-load graphs only with\n"
+              << "loads at the pile head) and that have data into DIR, one file per graph, named after\n"
+              << "the graph. Run the analysis first (vornex run PROJECT).\n\n"
               << "  --out DIR      folder for the pictures (created when missing)\n"
               << "  --format F     png (default), svg, bmp, or pdf (a printed page with 1-inch margins)\n"
               << "  --width IN     picture or page width in inches (default 6; pdf 8.5), at least 2\n"
               << "  --height IN    picture or page height in inches (default 4; pdf 11), at least 2\n"
-              << "  --dpi N        pixels per inch (default 150; pdf 600), at least 10\n";
+              << "  --dpi N        pixels per inch (default 150; pdf 600), at least 10\n\n"
+              << ExitStatusTable();
 }
 
 int PlotMain(const std::vector<std::string>& args)
@@ -177,16 +219,22 @@ int PlotMain(const std::vector<std::string>& args)
 
     const QString projectPath = QString::fromStdString(project);
     TResultPlots plots;
-    QString error, warning;
-    if (!LoadProjectResults(projectPath, plots, error, &warning)) {
-        std::cerr << "vornex plot: " << ForTerminal(error) << "\n";
-        return kExitFailed;
+    const TLoadedResults loaded = LoadProjectResultsEx(projectPath, plots);
+    if (!loaded.Ok()) {
+        std::cerr << "vornex plot: " << ForTerminal(loaded.Error) << "\n";
+        return loaded.Failure == TLoadedResults::TFailure::ProjectUnreadable ? kExitUsage : kExitNoResults;
     }
-    if (!warning.isEmpty())
-        std::cerr << "vornex plot: warning: " << ForTerminal(warning) << "\n";
+    if (!loaded.Warning.isEmpty())
+        std::cerr << "vornex plot: warning: " << ForTerminal(loaded.Warning) << "\n";
+    if (loaded.Stale)
+        std::cerr << "vornex plot: warning: the results are older than the project file; they may not belong "
+                     "to the project as it is now (run it again with \"vornex run\").\n";
 
+    const QStringList offered = vx::app::EnabledMenuGraphs(loaded.Switches);
     std::vector<TGraphPlot*> todo;
     for (TGraphPlot* p : plots.All()) {
+        if (!offered.contains(p->Name()))
+            continue;
         // The applied-load comparison copies the head-load curve into line 0 in every run; it
         // is a graph of its own only when applied loads gave results (line 1).
         if (p == &plots.pltAxialLoads && (p->LineCount() < 2 || p->Lines(1).Count() == 0))
@@ -196,27 +244,44 @@ int PlotMain(const std::vector<std::string>& args)
     }
     if (todo.empty()) {
         std::cerr << "vornex plot: the project " << project << " has no graph with data.\n";
-        return kExitFailed;
+        return kExitNoResults;
     }
 
     const QString dir = QString::fromStdString(outDir);
     if (!QDir().mkpath(dir)) {
         std::cerr << "vornex plot: cannot create the folder " << outDir << ".\n";
-        return kExitFailed;
+        return kExitWriteFailed;
     }
+    // Pictures are drawn and encoded side by side (each graph on its own bitmap); PDF and SVG
+    // files one after the other. Messages come in the graphs' order.
+    std::vector<QString> paths(todo.size()), errors(todo.size());
+    std::vector<char> ok(todo.size(), 0);
+    for (size_t i = 0; i < todo.size(); ++i)
+        paths[i] = QDir(dir).filePath(FileStem(*todo[i]) + QLatin1Char('.') + PictureExtension(options.Format));
+    const bool bitmap = options.Format == TPictureFormat::Png;
+    const unsigned workers = bitmap ? std::max(1u, std::min(std::thread::hardware_concurrency(), 4u)) : 1u;
+    std::atomic<size_t> next{0};
+    auto work = [&]() {
+        for (size_t i = next++; i < todo.size(); i = next++)
+            ok[i] = SaveGraph(*todo[i], paths[i], options, &errors[i]) ? 1 : 0;
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers && t < todo.size(); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
     int failed = 0;
-    for (TGraphPlot* p : todo) {
-        const QString path = QDir(dir).filePath(FileStem(*p) + QLatin1Char('.') + PictureExtension(options.Format));
-        QString err;
-        if (SavePlotPicture(*p, path, options, &err)) {
-            std::cout << path.toStdString() << "\n";
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (ok[i]) {
+            std::cout << paths[i].toStdString() << "\n";
         } else {
-            std::cerr << "vornex plot: " << p->Caption.toStdString() << ": " << ForTerminal(err) << "\n";
+            std::cerr << "vornex plot: " << todo[i]->Caption.toStdString() << ": " << ForTerminal(errors[i]) << "\n";
             ++failed;
         }
     }
     std::cout << (todo.size() - failed) << " of " << todo.size() << " graphs written.\n";
-    return failed ? kExitFailed : 0;
+    return failed ? kExitWriteFailed : 0;
 }
 
 const CommandRegistration kPlot{Command{

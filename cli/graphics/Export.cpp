@@ -2,12 +2,16 @@
 // workbook of the export window headless: an index sheet "Legend", then a data sheet and a chart
 // sheet per graph. The graphs are the export window's six rows (1 Load Distribution,
 // 2 Displacement Distribution, 3 Displacement/Soil Settlement, 4 Axial Load vs Settlement,
-// 5 t-z Curves, 6 Tip Resistance Curve); by default every one that has results.
+// 5 t-z Curves, 6 Tip Resistance Curve); by default every one that the program's Graphics menu
+// offers for the project (row 3 only with down-drag) and that has results.
 //
-// Exit status: 0 written; 1 the project has no results, a chosen graph has none, or the file
-// cannot be written; 2 a wrong command line.
+// Exit status (cli/ExitStatus.h): 0 written; 2 a wrong command line or an unreadable project;
+// 10 no results, or a chosen graph that the project does not offer; 11 the workbook cannot be
+// written or its name does not end in ".xlsx".
+#include "app/GraphRules.h"
 #include "app/ProjectResults.h"
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "graphics/ExcelExport.h"
 
 #include <QCoreApplication>
@@ -22,8 +26,6 @@
 namespace vx::cli {
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 const char* const kUsage = "usage: vornex export PROJECT OUT.xlsx [--plots 1,2,5] [--no-markers]";
 
@@ -43,11 +45,13 @@ void PrintHelp() {
             << "Writes the result graphs of PROJECT into the spreadsheet workbook OUT.xlsx: a sheet\n"
             << "\"Legend\" listing the graphs, and for graph n a data sheet \"Page_n\" and a chart\n"
             << "sheet \"Plot_n\". Run the analysis first (vornex run PROJECT).\n\n"
-            << "  --plots LIST   graphs to export, by number, in any order (default: all with results):\n"
+            << "  --plots LIST   graphs to export, by number, in any order (default: those the\n"
+            << "                 program's Graphics menu offers for the project and that have results):\n"
             << "                 1 Load Distribution, 2 Displacement Distribution,\n"
             << "                 3 Displacement/Soil Settlement, 4 Axial Load vs Settlement,\n"
             << "                 5 t-z Curves, 6 Tip Resistance Curve\n"
-            << "  --no-markers   curves without markers\n";
+            << "  --no-markers   curves without markers\n\n"
+            << ExitStatusTable();
 }
 
 // "1,2,5" -> {1, 2, 5}; an empty set on a malformed list.
@@ -99,28 +103,34 @@ int ExportMain(const std::vector<std::string>& args) {
 
   const QString projectPath = QString::fromStdString(files[0]);
   const QString out = QString::fromStdString(files[1]);
-  if (!out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-    std::cerr << "vornex export: note: " << files[1] << " does not end in .xlsx\n";
+  if (!out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+    std::cerr << "vornex export: the workbook name must end in .xlsx: " << files[1] << "\n";
+    return kExitWriteFailed;
+  }
 
   TResultPlots plots;
-  QString error, warning;
-  if (!LoadProjectResults(projectPath, plots, error, &warning)) {
-    std::cerr << "vornex export: " << ForTerminal(error) << "\n";
-    return kExitFailed;
+  const TLoadedResults loaded = LoadProjectResultsEx(projectPath, plots);
+  if (!loaded.Ok()) {
+    std::cerr << "vornex export: " << ForTerminal(loaded.Error) << "\n";
+    return loaded.Failure == TLoadedResults::TFailure::ProjectUnreadable ? kExitUsage : kExitNoResults;
   }
-  if (!warning.isEmpty()) std::cerr << "vornex export: warning: " << ForTerminal(warning) << "\n";
+  if (!loaded.Warning.isEmpty()) std::cerr << "vornex export: warning: " << ForTerminal(loaded.Warning) << "\n";
+  if (loaded.Stale)
+    std::cerr << "vornex export: warning: the results are older than the project file; they may not belong to "
+                 "the project as it is now (run it again with \"vornex run\").\n";
 
   const auto candidates = ExportablePlots(plots);
   std::vector<const TGraphPlot*> chosen;
   for (int r = 1; r <= kExportPlotRows; ++r) {
     const TGraphPlot* p = candidates[static_cast<size_t>(r - 1)];
-    const bool available = p->HasSomethingToDraw();
+    const bool offered = vx::app::GraphEnabled(p->Name(), loaded.Switches);
+    const bool available = offered && p->HasSomethingToDraw();
     if (!rows.empty()) {
       if (!rows.count(r)) continue;
       if (!available) {
-        std::cerr << "vornex export: graph " << r << " (" << p->Caption.toStdString()
-                  << ") has no results in this project.\n";
-        return kExitFailed;
+        std::cerr << "vornex export: graph " << r << " (" << p->Caption.toStdString() << ") "
+                  << (offered ? "has no results in this project" : "is not offered for this project") << ".\n";
+        return kExitNoResults;
       }
     } else if (!available) {
       continue;
@@ -129,7 +139,7 @@ int ExportMain(const std::vector<std::string>& args) {
   }
   if (chosen.empty()) {
     std::cerr << "vornex export: the project " << files[0] << " has no graph with results.\n";
-    return kExitFailed;
+    return kExitNoResults;
   }
 
   const TExportResult result = ExportPlotsToWorkbook(
@@ -139,7 +149,7 @@ int ExportMain(const std::vector<std::string>& args) {
       });
   if (!result.Ok) {
     std::cerr << "vornex export: " << ForTerminal(result.Message) << "\n";
-    return kExitFailed;
+    return kExitWriteFailed;
   }
   std::cout << "Export to Excel Completed\nThe workbook was saved as " << QFileInfo(out).absoluteFilePath().toStdString()
             << "\n";
