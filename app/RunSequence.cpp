@@ -55,14 +55,16 @@ fs::path MakePrivateFolder(const fs::path& parent, const std::string& prefix) {
   return fs::path(tmpl);
 }
 
-// Removes result folders left behind by runs of processes that no longer exist (a killed run):
-// ".vornex-<pid>-XXXXXX" in the project folder.
-void RemoveAbandonedResultFolders(const fs::path& folder) {
+constexpr const char* kNamesFolderPrefix = "vornex-names-";
+
+// Removes the private folders ("<prefix><pid>-XXXXXX") that runs of processes that no longer
+// exist left behind in `folder` (a killed run cannot clean up after itself).
+void RemoveAbandonedFolders(const fs::path& folder, const std::string& prefix) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(kResultsFolderPrefix, 0) != 0) continue;
-    const std::string rest = name.substr(std::strlen(kResultsFolderPrefix));
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
     const size_t dash = rest.find('-');
     if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
     char* endp = nullptr;
@@ -73,6 +75,8 @@ void RemoveAbandonedResultFolders(const fs::path& folder) {
     if (it->is_directory(rec) && !it->is_symlink(rec)) fs::remove_all(it->path(), rec);
   }
 }
+
+std::string PrivatePrefix(const char* prefix) { return std::string(prefix) + std::to_string(::getpid()) + "-"; }
 
 // Removes names.dat, whatever the case of its name, from `folder`.
 void RemoveNamesFile(const fs::path& folder) {
@@ -200,9 +204,8 @@ TRunResult RunEngine(const TRunSettings& settings, const TRunHooks& hooks) {
   // Where the engine writes its results.
   TNamesFileTargets written = targets;
   if (settings.atomicResults) {
-    RemoveAbandonedResultFolders(projectFolder);
-    const fs::path folder =
-        MakePrivateFolder(projectFolder, std::string(kResultsFolderPrefix) + std::to_string(::getpid()) + "-");
+    RemoveAbandonedFolders(projectFolder, kResultsFolderPrefix);
+    const fs::path folder = MakePrivateFolder(projectFolder, PrivatePrefix(kResultsFolderPrefix));
     if (folder.empty()) {
       result.detail = QStringLiteral("cannot create a folder in %1: %2")
                           .arg(FromPath(projectFolder), QString::fromLocal8Bit(std::strerror(errno)));
@@ -219,7 +222,9 @@ TRunResult RunEngine(const TRunSettings& settings, const TRunHooks& hooks) {
   // The names file.
   fs::path namesFolder = projectFolder;
   if (settings.namesPlace == TRunSettings::TNamesPlace::PrivateTemp) {
-    namesFolder = MakePrivateFolder(ToPath(QDir::tempPath()), "vornex-names-");
+    const fs::path temp = ToPath(QDir::tempPath());
+    RemoveAbandonedFolders(temp, kNamesFolderPrefix);
+    namesFolder = MakePrivateFolder(temp, PrivatePrefix(kNamesFolderPrefix));
     if (namesFolder.empty()) {
       result.detail = QStringLiteral("cannot create a folder in %1: %2")
                           .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));

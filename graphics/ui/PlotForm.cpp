@@ -255,7 +255,7 @@ void TPlotForm::BuildMenu()
                 a->setCheckable(true);
                 group->addAction(a);
             }
-            connect(a, &QAction::triggered, this, [this, fn, tag] { vx::ui::guard([&] { (this->*fn)(tag); }); });
+            connect(a, &QAction::triggered, this, [this, fn, tag = tag] { vx::ui::guard([&] { (this->*fn)(tag); }); });
             items.push_back(a);
             if (first)
                 menu->addSeparator();

@@ -140,11 +140,15 @@ TEST_F(RunSequence, AKilledRunLeavesThePreviousResults) {
   EXPECT_EQ(ReadAll(dir.filePath("pile.vx4o")), QByteArray("previous report\r\n"));
   EXPECT_EQ(ReadAll(dir.filePath("pile.vx4p")), QByteArray("previous plot\r\n"));
   EXPECT_FALSE(QFile::exists(dir.filePath("names.dat")));
-  // The fragments sit in the dead run's private folder, which the next run clears away.
+  // The fragments sit in the dead run's private folder, and its names file in a private folder
+  // of the temporary folder; the next run clears both away.
   EXPECT_EQ(HiddenEntries(dir.path()).size(), 1);
+  const QString deadNames = QStringLiteral("vornex-names-%1-*").arg(child);
+  EXPECT_EQ(QDir(QDir::tempPath()).entryList({deadNames}, QDir::Dirs).size(), 1);
   settings.engineFolder = QStringLiteral(VX_BIN_DIR);
   EXPECT_EQ(RunEngine(settings, {}).status, 0);
   EXPECT_TRUE(HiddenEntries(dir.path()).isEmpty());
+  EXPECT_TRUE(QDir(QDir::tempPath()).entryList({deadNames}, QDir::Dirs).isEmpty());
   EXPECT_GT(ReadAll(dir.filePath("pile.vx4o")).size(), 1000);
 
   // Without atomic results the same crash truncates the previous files (the program's way).
