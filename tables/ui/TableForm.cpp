@@ -667,13 +667,14 @@ bool TTableFormT<F>::CommitCell() {
   const int r = Grid->currentRow();
   const int c = Grid->currentColumn();
   if (r < 0 || c < 0 || r >= Data->RowCount() || c >= Data->VisibleColCount()) return true;
-  Data->SetChanged(true);
   auto* column = Data->VisibleColumn(c);
   if (column->HasControl()) return true;
   const QTableWidgetItem* item = Grid->item(r, c);
   const QString text = item ? item->text() : QString();
-  // An untouched cell is not parsed again: its text is rounded to 8 digits.
+  // An untouched cell is not parsed again (its text is rounded to 8 digits) and does not mark
+  // the table changed: opening and closing an editor leaves a saved project saved.
   if (text == column->GetStringValue(r)) return true;
+  Data->SetChanged(true);
   try {
     column->SetStringValue(r, text);
   } catch (const vx::entry::EAssignError& e) {
@@ -692,7 +693,6 @@ bool TTableFormT<F>::GridSelectCell(int row, int column) {
   const int c = Grid->currentColumn();
   bool canSelect = true;
   if (r >= 0 && c >= 0 && r < Data->RowCount()) {
-    Data->SetChanged(true);
     if (!CommitCell()) return false;
     Grid->DiscardEditor();
     RefreshCell(r, c);

@@ -6,6 +6,7 @@
 #include "app/NamesFileWriter.h"
 #include "entry/ui/UiServicesFake.h"
 #include "project/DataUnit.h"
+#include "tables/ui/TableEditors.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,37 @@ TEST_F(MainWindowTest, RunOfANeverSavedProjectStopsWhenSaveAsIsCancelled) {
   EXPECT_FALSE(form->Session().filesaved);
   EXPECT_TRUE(messages.log.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(tmp.filePath("names.dat")));
+}
+
+}  // namespace
+}  // namespace vx::app::ui
+
+namespace vx::app::ui {
+namespace {
+
+// Opening the dialogs and a table editor of a saved project and closing them again (as the run
+// does after its save) stores the same values and leaves the project unchanged, so Exit does
+// not ask to save.
+TEST_F(MainWindowTest, ChildWindowsClosedWithoutEditsLeaveTheProjectUnchanged) {
+  vx::tables::ui::InstallTableEditors();
+  const QString path = Copy(Example("clay-driven-english.vx4d"), "unchanged.vx4d");
+  form->OpenFileName(path, 1);
+  ASSERT_FALSE(form->Session().DataChanged());
+  for (C id : {C::DataTitle, C::material, C::SoilLayerCoordinates1, C::CompText, C::ViewSoilLayerCoordinates1}) {
+    form->MenuAction(id)->trigger();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(form->MdiArea()->subWindowList().size(), 5);
+  form->FileSaveClick();
+  ASSERT_FALSE(form->Session().DataChanged());
+  form->HideAll();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form->MdiArea()->subWindowList().isEmpty());
+  EXPECT_FALSE(form->Session().DataChanged());
+  QStringList changed;
+  for (const auto* t : form->Session().Tables().All())
+    if (t->Changed()) changed << t->Caption();
+  EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
 }
 
 }  // namespace

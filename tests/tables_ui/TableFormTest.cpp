@@ -267,15 +267,19 @@ TEST_F(TableForm, DeactivationAndClosingStoreTheTypedValue) {
   EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
-TEST_F(TableForm, OpeningAndClosingMarksTheTableChangedAndHideClosesIt) {
+TEST_F(TableForm, OnlyAnEditMarksTheTableChangedAndHideClosesIt) {
   TGridTableChart& ae = tables->TblAE2();
   ae.SetChanged(false);
   ae.Show();
   ASSERT_NE(ae.Form(), nullptr);
   FormOf(ae)->SubWindow->close();
   QApplication::processEvents();
-  EXPECT_TRUE(ae.Changed());
+  EXPECT_FALSE(ae.Changed());  // opened and closed: nothing to save
   ae.Show();
+  TTableChartForm* form = FormOf(ae);
+  form->Grid->setCurrentCell(0, 1);
+  Type(form, 0, 1, "2.5E9", Qt::Key_Down);
+  EXPECT_TRUE(ae.Changed());
   tables->HideAll();
   QApplication::processEvents();
   EXPECT_EQ(ae.Form(), nullptr);
