@@ -14,15 +14,6 @@ namespace {
 
 using S = TMenuSwitches;
 
-TGraphSwitches GraphSwitches(const S& s) {
-  TGraphSwitches g;
-  g.results = s.Results();
-  g.downdrag = s.downdrag;
-  g.Nloadmethod = s.Nloadmethod;
-  g.PrinttzCurves = s.PrinttzCurves;
-  g.extraTzEnabled = s.extraTzEnabled;
-  return g;
-}
 
 // Data menu and its tool-bar buttons.
 bool SoilLayersUsed(const S& s) { return !(s.UserTz && s.UserQw); }
@@ -190,6 +181,16 @@ const std::vector<TToolButtonInfo> kToolButtons = {
 };
 
 }  // namespace
+
+TGraphSwitches GraphSwitches(const TMenuSwitches& s) {
+  TGraphSwitches g;
+  g.results = s.Results();
+  g.downdrag = s.downdrag;
+  g.Nloadmethod = s.Nloadmethod;
+  g.PrinttzCurves = s.PrinttzCurves;
+  g.extraTzEnabled = s.extraTzEnabled;
+  return g;
+}
 
 const std::vector<TCommandInfo>& Commands() { return kCommands; }
 const std::vector<TToolButtonInfo>& ToolButtons() { return kToolButtons; }

@@ -4,6 +4,8 @@
 // read this one table, so a command's behaviour is found here by its component name.
 #pragma once
 
+#include "app/GraphRules.h"
+
 #include <QString>
 
 #include <vector>
@@ -85,5 +87,7 @@ bool ToolButtonEnabled(const TToolButtonInfo& button, const TMenuSwitches& s);
 
 // The switches of the session's current project, with the result files looked up on disk.
 TMenuSwitches SwitchesFromSession(const TProjectSession& session, bool extraTzEnabled);
+// The switches the graph rules read (app/GraphRules.h).
+TGraphSwitches GraphSwitches(const TMenuSwitches& s);
 
 }  // namespace vx::app

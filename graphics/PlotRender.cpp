@@ -134,6 +134,52 @@ QString PictureExtension(TPictureFormat f)
     return QStringLiteral("png");
 }
 
+namespace {
+
+// The painter, size, resolution and font of a picture; false with a message when the plot has
+// no usable range or the size is impossible.
+struct TPictureSetup {
+    QSize size;
+    TPixelsPerInch ppi{96, 96};
+    int fontPixels = kScreenFontPixels;
+};
+
+bool PreparePicture(TPlotPainter& painter, const TGraphPlot& plot, const TPictureOptions& o, TPictureSetup& out,
+                    QString& message)
+{
+    painter.DecimalSeparator = o.DecimalSeparator;
+    if (!painter.InitBounds()) {
+        message = QStringLiteral("The graph \"%1\" has no range that can be drawn.").arg(plot.Caption);
+        return false;
+    }
+    out.size = PictureSize(o.WidthInches, o.HeightInches, o.Dpi);
+    if (out.size.isEmpty()) {
+        message = QStringLiteral("The picture size %1 x %2 in at %3 pixels per inch is not possible.")
+                      .arg(o.WidthInches)
+                      .arg(o.HeightInches)
+                      .arg(o.Dpi);
+        return false;
+    }
+    out.ppi = o.ScaleToDpi ? TPixelsPerInch{o.Dpi, o.Dpi} : TPixelsPerInch{96, 96};
+    out.fontPixels = o.ScaleToDpi ? BaseFontPixels(o.Dpi) : kScreenFontPixels;
+    return true;
+}
+
+}  // namespace
+
+QImage RenderPlotPicture(const TGraphPlot& plot, const TPictureOptions& o, QString* error)
+{
+    TPlotPainter painter(&plot);
+    TPictureSetup setup;
+    QString msg;
+    QImage img;
+    if (PreparePicture(painter, plot, o, setup, msg))
+        img = RenderPlotImage(painter, setup.size, setup.ppi, setup.fontPixels, &msg);
+    if (img.isNull() && error)
+        *error = msg;
+    return img;
+}
+
 bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPictureOptions& o, QString* error)
 {
     auto fail = [&](const QString& msg) {
@@ -145,17 +191,13 @@ bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPicture
         return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
     };
     TPlotPainter painter(&plot);
-    painter.DecimalSeparator = o.DecimalSeparator;
-    if (!painter.InitBounds())
-        return fail(QStringLiteral("The graph \"%1\" has no range that can be drawn.").arg(plot.Caption));
-    const QSize size = PictureSize(o.WidthInches, o.HeightInches, o.Dpi);
-    if (size.isEmpty())
-        return fail(QStringLiteral("The picture size %1 x %2 in at %3 pixels per inch is not possible.")
-                        .arg(o.WidthInches)
-                        .arg(o.HeightInches)
-                        .arg(o.Dpi));
-    const TPixelsPerInch ppi = o.ScaleToDpi ? TPixelsPerInch{o.Dpi, o.Dpi} : TPixelsPerInch{96, 96};
-    const int fontPixels = o.ScaleToDpi ? BaseFontPixels(o.Dpi) : kScreenFontPixels;
+    TPictureSetup setup;
+    QString setupMessage;
+    if (!PreparePicture(painter, plot, o, setup, setupMessage))
+        return fail(setupMessage);
+    const QSize size = setup.size;
+    const TPixelsPerInch ppi = setup.ppi;
+    const int fontPixels = setup.fontPixels;
 
     switch (o.Format) {
     case TPictureFormat::Png:

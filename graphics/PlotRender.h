@@ -57,5 +57,10 @@ struct TPictureOptions {
 // picture cannot be allocated or the file cannot be written.
 bool SavePlotPicture(const TGraphPlot& plot, const QString& path, const TPictureOptions& options, QString* error);
 
+// The picture of one graph as a bitmap, as SavePlotPicture draws PNG and BMP files (for writers
+// of their own). A null image with a message when the plot has no usable range or the picture
+// cannot be allocated.
+QImage RenderPlotPicture(const TGraphPlot& plot, const TPictureOptions& options, QString* error);
+
 // File name extension of a format, without the dot.
 QString PictureExtension(TPictureFormat f);

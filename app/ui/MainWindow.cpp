@@ -437,13 +437,7 @@ void TMainForm::Run(TCommand id) {
     case C::EditGRLWeapDataFile1: OpenTextFile(fSession, TTextFile::GRLWeap); break;
     case C::ViewSoilLayerCoordinates1: ShowElevationView(fSession); break;
     case C::ExportExcel: {
-      const TMenuSwitches s = SwitchesFromSession(fSession, ExtraTzEnabled);
-      TGraphSwitches g;
-      g.results = s.Results();
-      g.downdrag = s.downdrag;
-      g.Nloadmethod = s.Nloadmethod;
-      g.PrinttzCurves = s.PrinttzCurves;
-      g.extraTzEnabled = s.extraTzEnabled;
+      const TGraphSwitches g = GraphSwitches(SwitchesFromSession(fSession, ExtraTzEnabled));
       graphics::ui::ShowExportWindow(fSession.Plots(), EnabledMenuGraphs(g), fSession.Project().FileName, this);
       break;
     }

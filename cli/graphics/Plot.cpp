@@ -95,29 +95,17 @@ bool SaveGraph(const TGraphPlot& plot, const QString& path, const TPictureOption
 {
     if (o.Format != TPictureFormat::Png)
         return SavePlotPicture(plot, path, o, error);
-    auto fail = [&](const QString& msg) {
+    QString msg;
+    const QImage img = RenderPlotPicture(plot, o, &msg);
+    if (img.isNull()) {
         *error = msg;
         return false;
-    };
-    TPlotPainter painter(&plot);
-    painter.DecimalSeparator = o.DecimalSeparator;
-    if (!painter.InitBounds())
-        return fail(QStringLiteral("The graph \"%1\" has no range that can be drawn.").arg(plot.Caption));
-    const QSize size = PictureSize(o.WidthInches, o.HeightInches, o.Dpi);
-    if (size.isEmpty())
-        return fail(QStringLiteral("The picture size %1 x %2 in at %3 pixels per inch is not possible.")
-                        .arg(o.WidthInches)
-                        .arg(o.HeightInches)
-                        .arg(o.Dpi));
-    const TPixelsPerInch ppi = o.ScaleToDpi ? TPixelsPerInch{o.Dpi, o.Dpi} : TPixelsPerInch{96, 96};
-    const int fontPixels = o.ScaleToDpi ? BaseFontPixels(o.Dpi) : kScreenFontPixels;
-    QString msg;
-    const QImage img = RenderPlotImage(painter, size, ppi, fontPixels, &msg);
-    if (img.isNull())
-        return fail(msg);
+    }
     QString why;
-    if (!SaveFastPng(img, path, why))
-        return fail(QStringLiteral("Cannot write \"%1\": %2").arg(path, why));
+    if (!SaveFastPng(img, path, why)) {
+        *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, why);
+        return false;
+    }
     return true;
 }
 
