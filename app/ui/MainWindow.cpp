@@ -122,7 +122,15 @@ QAction* TMainForm::AddCommand(QMenu* menu, TCommand id) {
   if (*c.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
   if (c.checked) a->setCheckable(true);
   a->setVisible(!c.hidden);
-  connect(a, &QAction::triggered, this, [this, id] { guard([&] { Run(id); }); });
+  // A key shortcut runs the command without its menu opening: what the active child window
+  // holds is stored first, as the opening menu does.
+  const bool keyed = *c.shortcut != '\0';
+  connect(a, &QAction::triggered, this, [this, id, keyed] {
+    guard([&] {
+      if (keyed) CommitActiveChild();
+      Run(id);
+    });
+  });
   fMenuActions[id] = a;
   return a;
 }
@@ -257,7 +265,17 @@ void TMainForm::BuildToolBar() {
     a->setToolTip(QString::fromUtf8(b.hint));
     a->setObjectName(QStringLiteral("Speed") + QString::fromLatin1(CommandInfo(b.id).name));
     const TCommand id = b.id;
-    connect(a, &QAction::triggered, this, [this, id] { guard([&] { Run(id); }); });
+    // A tool button takes no focus: before the file commands and the run, what the active
+    // child window holds is stored, as when their menus open, so that they see the value still
+    // being typed. (The other buttons open a child window, whose activation stores it.)
+    const bool commit = id == TCommand::FileNew || id == TCommand::FileOpen || id == TCommand::FileSave ||
+                        id == TCommand::CompRun;
+    connect(a, &QAction::triggered, this, [this, id, commit] {
+      guard([&] {
+        if (commit) CommitActiveChild();
+        Run(id);
+      });
+    });
     fToolBar->addAction(a);
     if (QWidget* w = fToolBar->widgetForAction(a)) w->setFixedSize(25, 25);
     fToolActions[id] = a;
