@@ -2,6 +2,7 @@
 // run, look at the graphs, save, reopen and find the results again.
 #include "app/NamesFileWriter.h"
 #include "app/ui/MainWindow.h"
+#include "tests/app_ui/MainFormFixture.h"
 #include "entry/ui/UiServicesFake.h"
 #include "graphics/ui/PlotWindows.h"
 #include "project/DataUnit.h"
@@ -30,28 +31,12 @@ namespace {
 
 using C = TCommand;
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public TMainFormFixture {
  protected:
   void SetUp() override {
-    savedCwd = QDir::currentPath();
-    vx::ui::UiServices s;
-    s.messages = &messages;
-    s.files = &files;
-    s.launcher = &launcher;
-    s.printers = &printers;
-    scoped = std::make_unique<vx::ui::ScopedServices>(s);
-    auto store = std::make_unique<FakeSettingsStore>();
-    store->keyExists = true;
-    store->values["Name"] = "Tester";
-    form = std::make_unique<TMainForm>(std::move(store));
+    TMainFormFixture::SetUp();
     form->EngineFolder = QStringLiteral(VX_BIN_DIR);
-    vx::ui::Services().mdiArea = form->MdiArea();
     graphics::ui::InstallPlotWindows();
-  }
-  void TearDown() override {
-    form.reset();
-    scoped.reset();
-    QDir::setCurrent(savedCwd);
   }
   QString CopyExample(const char* name) {
     const QString to = tmp.filePath(QString::fromLatin1(name));
@@ -64,14 +49,6 @@ class EndToEndTest : public ::testing::Test {
     return form->MenuAction(id)->isEnabled();
   }
 
-  QString savedCwd;
-  QTemporaryDir tmp;
-  vx::ui::FakeMessageService messages;
-  vx::ui::FakeFileDialogService files;
-  vx::ui::FakeProcessLauncher launcher;
-  vx::ui::FakePrinterService printers;
-  std::unique_ptr<vx::ui::ScopedServices> scoped;
-  std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(EndToEndTest, OpenSwitchUnitsRunSaveReopen) {

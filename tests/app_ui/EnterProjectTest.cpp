@@ -3,6 +3,7 @@
 // and nested layer tables, the stiffness and tip-movement tables; then Save As, Run with the
 // real engine library, and the plot data compared with what `vornex run` writes for the file.
 #include "app/ui/MainWindow.h"
+#include "tests/app_ui/MainFormFixture.h"
 #include "app/ui/dialogs/InputDialogs.h"
 #include "entry/ui/UiServicesFake.h"
 #include "graphics/ui/PlotWindows.h"
@@ -40,33 +41,17 @@ using C = TCommand;
 using vx::tables::ui::TTableChartForm;
 using vx::tables::ui::TTableForm;
 
-class EnterProjectTest : public ::testing::Test {
+class EnterProjectTest : public TMainFormFixture {
  protected:
   void SetUp() override {
-    savedCwd = QDir::currentPath();
-    vx::ui::UiServices s;
-    s.messages = &messages;
-    s.files = &files;
-    s.launcher = &launcher;
-    s.printers = &printers;
-    scoped = std::make_unique<vx::ui::ScopedServices>(s);
-    auto store = std::make_unique<FakeSettingsStore>();
-    store->keyExists = true;
-    store->values["Name"] = "Tester";
-    form = std::make_unique<TMainForm>(std::move(store));
+    TMainFormFixture::SetUp();
     form->EngineFolder = QStringLiteral(VX_BIN_DIR);
-    vx::ui::Services().mdiArea = form->MdiArea();
     tables::ui::InstallTableEditors();
     graphics::ui::InstallPlotWindows();
     form->resize(1200, 900);
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  }
-  void TearDown() override {
-    form.reset();
-    scoped.reset();
-    QDir::setCurrent(savedCwd);
   }
 
   // A menu item chosen as a user does: its top menu opens first (which stores what the active
@@ -161,14 +146,6 @@ class EnterProjectTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  QString savedCwd;
-  QTemporaryDir tmp;
-  vx::ui::FakeMessageService messages;
-  vx::ui::FakeFileDialogService files;
-  vx::ui::FakeProcessLauncher launcher;
-  vx::ui::FakePrinterService printers;
-  std::unique_ptr<vx::ui::ScopedServices> scoped;
-  std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(EnterProjectTest, EnteredThroughTheWindowsSavedAndRunMatchesTheCommandLine) {

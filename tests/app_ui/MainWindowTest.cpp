@@ -2,6 +2,7 @@
 // open, recent files and the window list, the merged child menu, the save prompt, the file
 // commands and dropped files.
 #include "app/ui/MainWindow.h"
+#include "tests/app_ui/MainFormFixture.h"
 
 #include "app/NamesFileWriter.h"
 #include "entry/ui/UiServicesFake.h"
@@ -56,29 +57,8 @@ class FakeChild : public QWidget, public vx::ui::TChildForm {
 
 QString Example(const char* name) { return QStringLiteral(VX_SOURCE_DIR "/examples/") + QString::fromLatin1(name); }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public TMainFormFixture {
  protected:
-  void SetUp() override {
-    savedCwd = QDir::currentPath();
-    vx::ui::UiServices s;
-    s.messages = &messages;
-    s.files = &files;
-    s.launcher = &launcher;
-    s.printers = &printers;
-    scoped = std::make_unique<vx::ui::ScopedServices>(s);
-    auto store = std::make_unique<FakeSettingsStore>();
-    store->keyExists = true;
-    store->values["Name"] = "Tester";
-    settings = store.get();
-    form = std::make_unique<TMainForm>(std::move(store));
-    vx::ui::Services().mdiArea = form->MdiArea();
-  }
-  void TearDown() override {
-    form.reset();
-    scoped.reset();
-    QDir::setCurrent(savedCwd);
-  }
-
   QString Copy(const QString& from, const QString& name) {
     const QString to = tmp.filePath(name);
     QFile::remove(to);
@@ -94,15 +74,6 @@ class MainWindowTest : public ::testing::Test {
   }
   QMdiSubWindow* AddChild(FakeChild* c) { return vx::ui::AddChildWindow(c); }
 
-  QString savedCwd;
-  QTemporaryDir tmp;
-  vx::ui::FakeMessageService messages;
-  vx::ui::FakeFileDialogService files;
-  vx::ui::FakeProcessLauncher launcher;
-  vx::ui::FakePrinterService printers;
-  std::unique_ptr<vx::ui::ScopedServices> scoped;
-  FakeSettingsStore* settings = nullptr;
-  std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(MainWindowTest, MenusToolBarAndTitleOfANewProject) {
