@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include "tests/graphics_ui/PlotTestSupport.h"
+
 using namespace vx::graphics::ui;
 using vx::ui::FakeMessageService;
 using vx::ui::FakePrinterService;
@@ -33,15 +35,6 @@ using vx::ui::UiServices;
 
 namespace {
 
-// n lines of `points` points; line i runs from (0, 0) to ((i + 1) * 100, 50).
-void Fill(TGraphPlot& plot, int n, int points = 11)
-{
-    plot.SetLineCount(n);
-    plot.SetCount(points);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < points; ++j)
-            plot.Data(i, j) = {(i + 1) * 100.0L * j / (points - 1), 50.0L * j / (points - 1)};
-}
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include "tests/graphics_ui/PlotTestSupport.h"
+
 using namespace vx::graphics::ui;
 using vx::ui::FakeFileDialogService;
 using vx::ui::FakeMessageService;
@@ -34,14 +36,6 @@ using vx::ui::UiServices;
 
 namespace {
 
-void Fill(TGraphPlot& plot, int n, int points = 11)
-{
-    plot.SetLineCount(n);
-    plot.SetCount(points);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < points; ++j)
-            plot.Data(i, j) = {(i + 1) * 100.0L * j / (points - 1), 50.0L * j / (points - 1)};
-}
 
 struct Fixture {
     FakeMessageService messages;
