@@ -103,6 +103,8 @@ TMainForm::TMainForm(std::unique_ptr<SettingsStore> settings, QWidget* parent)
 TMainForm::~TMainForm() {
   fClosing = true;
   disconnect(fArea, nullptr, this, nullptr);
+  // The area's viewport sends events while the area is destroyed; the filter must not see them.
+  fArea->viewport()->removeEventFilter(this);
   fSession.OnHideAll = nullptr;
   fSession.OnRefreshDialogs = nullptr;
   fSession.OnInformation = nullptr;
@@ -838,7 +840,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (fArea && watched == fArea->viewport()) {
+  if (fArea && !fClosing && watched == fArea->viewport()) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);  // QDragEnterEvent derives from it
       if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
