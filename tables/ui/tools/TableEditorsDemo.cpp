@@ -1,12 +1,12 @@
 // Opens tables of a project in their editor windows inside an MDI area, without the main
 // window: for looking at the editors and taking pictures of them.
 //
-//   vx_table_editors PROJECT.vx4d [--shot FILE.png] [--size WxH] SPEC...
+//   vx_table_editors PROJECT.vx4d [--shot FILE.png] [--size WxH] TABLE...
 //
-// SPEC is a table name ("D2", "TblAE2", "TblTipMove") or a nested table given by the owning
+// TABLE is a table name ("D2", "TblAE2", "TblTipMove") or a nested table given by the owning
 // table, its column and its row ("D2/2/0": the layer data of the first soil layer). A nested
 // table opens after its owner. With --shot the screen is saved to FILE.png once the windows
-// have settled, and the program ends. A SPEC ending in "!" opens its editors modally.
+// have settled, and the program ends. A TABLE ending in "!" opens its editors modally.
 #include "entry/ui/UiServices.h"
 #include "project/DataUnit.h"
 #include "project/HeadlessHost.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   QStringList args = QApplication::arguments().mid(1);
   QString shot;
   QSize size(1200, 900);
-  QStringList specs;
+  QStringList tableArgs;
   QString projectFile;
   for (int k = 0; k < args.size(); ++k) {
     if (args[k] == QLatin1String("--shot") && k + 1 < args.size()) shot = args[++k];
@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
       const QStringList wh = args[++k].split(QLatin1Char('x'));
       if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
     } else if (projectFile.isEmpty()) projectFile = args[k];
-    else specs << args[k];
+    else tableArgs << args[k];
   }
   if (projectFile.isEmpty()) {
-    std::fprintf(stderr, "usage: vx_table_editors PROJECT.vx4d [--shot FILE.png] [--size WxH] SPEC...\n");
+    std::fprintf(stderr, "usage: vx_table_editors PROJECT.vx4d [--shot FILE.png] [--size WxH] TABLE...\n");
     return 2;
   }
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  if (specs.isEmpty()) specs = host.Tables().Names();
+  if (tableArgs.isEmpty()) tableArgs = host.Tables().Names();
 
   // The picture is taken from a timer, so that it also works while a modal editor runs.
   bool done = false;
@@ -88,11 +88,11 @@ int main(int argc, char** argv) {
   }
 
   int offset = 0;
-  for (const QString& spec : specs) {
+  for (const QString& tableArg : tableArgs) {
     if (done) break;
     // A trailing "!" opens the editors modally (the call returns when they are closed).
-    const bool modal = spec.endsWith(QLatin1Char('!'));
-    const QStringList parts = QString(spec).remove(QLatin1Char('!')).split(QLatin1Char('/'));
+    const bool modal = tableArg.endsWith(QLatin1Char('!'));
+    const QStringList parts = QString(tableArg).remove(QLatin1Char('!')).split(QLatin1Char('/'));
     tables::TGridTableBase* t = host.Tables().Table(parts[0]);
     if (!t) {
       std::fprintf(stderr, "no table %s\n", qPrintable(parts[0]));
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
       tables::TGridTableBase* nested = nullptr;
       if (parts.size() == 3) {
         nested = t->GetNestedTable(parts[1].toInt(), parts[2].toInt());
-        if (!nested) throw std::runtime_error("no nested table at " + spec.toStdString());
+        if (!nested) throw std::runtime_error("no nested table at " + tableArg.toStdString());
       }
       if (modal && nested) {
         // The nested editor opens modally over its modal owner, as a click on its button does.
