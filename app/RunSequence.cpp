@@ -45,6 +45,11 @@ void Say(const TRunHooks& hooks, TRunMessageKind kind, const QString& text) {
   if (hooks.message) hooks.message(kind, text);
 }
 
+// Every failure of the hand-over (folder, names file) shows the same message.
+void SayNamesFileError(const TRunHooks& hooks) {
+  Say(hooks, TRunMessageKind::Plain, QStringLiteral("An error occured while writing file names"));
+}
+
 fs::path ToPath(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
 QString FromPath(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.string())); }
 
@@ -209,7 +214,7 @@ TRunResult RunEngine(const TRunSettings& settings, const TRunHooks& hooks) {
     if (folder.empty()) {
       result.detail = QStringLiteral("cannot create a folder in %1: %2")
                           .arg(FromPath(projectFolder), QString::fromLocal8Bit(std::strerror(errno)));
-      Say(hooks, TRunMessageKind::Plain, QStringLiteral("An error occured while writing file names"));
+      SayNamesFileError(hooks);
       result.outcome = TRunOutcome::NamesFileFailed;
       return result;
     }
@@ -228,7 +233,7 @@ TRunResult RunEngine(const TRunSettings& settings, const TRunHooks& hooks) {
     if (namesFolder.empty()) {
       result.detail = QStringLiteral("cannot create a folder in %1: %2")
                           .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno)));
-      Say(hooks, TRunMessageKind::Plain, QStringLiteral("An error occured while writing file names"));
+      SayNamesFileError(hooks);
       result.outcome = TRunOutcome::NamesFileFailed;
       return result;
     }
@@ -240,16 +245,16 @@ TRunResult RunEngine(const TRunSettings& settings, const TRunHooks& hooks) {
       break;
     case NamesFileResult::WriteFailed:
       result.detail = QStringLiteral("writing %1 failed part-way").arg(FromPath(namesFolder / kNamesFile));
-      Say(hooks, TRunMessageKind::Plain, QStringLiteral("An error occured while writing file names"));
+      SayNamesFileError(hooks);
       break;  // the run goes on with what was written
     case NamesFileResult::CreateFailed:
       result.detail = QStringLiteral("%1 cannot be created").arg(FromPath(namesFolder / kNamesFile));
-      Say(hooks, TRunMessageKind::Plain, QStringLiteral("An error occured while writing file names"));
+      SayNamesFileError(hooks);
       result.outcome = TRunOutcome::NamesFileFailed;
       return result;
     case NamesFileResult::UnsupportedPath:
       result.detail = QStringLiteral("the project path holds a line break");
-      Say(hooks, TRunMessageKind::Plain, QStringLiteral("An error occured while writing file names"));
+      SayNamesFileError(hooks);
       result.outcome = TRunOutcome::NamesFileFailed;
       return result;
   }

@@ -5,6 +5,8 @@
 // and, inside this process, the parts of a plot: drawing one graph into a bitmap, and encoding
 // the bitmap as PNG at the program's setting and at zlib's default.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchSupport.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -166,10 +168,7 @@ BENCHMARK(BM_EncodePngIndexed)->Arg(-1)->Arg(50)->Arg(80)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  UseOffscreenUnlessChosen();
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunRegisteredBenchmarks(argc, argv);
 }

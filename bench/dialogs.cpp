@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <memory>
 
 using namespace vx::app;
@@ -103,14 +105,12 @@ BENCHMARK(BM_ElevationView30LayersWidgetRepaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenUnlessChosen();
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   Fixture f;
   fx = &f;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = RunRegisteredBenchmarks(argc, argv);
   fx = nullptr;
-  return 0;
+  return status;
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -166,7 +168,7 @@ BENCHMARK(BM_MenusOpenedAndSpeedButtons)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenUnlessChosen();
   QElapsedTimer start;
   start.start();
   QApplication app(argc, argv);
@@ -182,8 +184,5 @@ int main(int argc, char** argv) {
                 "window, first in this process: %.1f ms\n",
                 static_cast<double>(start.nsecsElapsed()) / 1e6);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunRegisteredBenchmarks(argc, argv);
 }
