@@ -127,12 +127,7 @@ QAction* TMainForm::AddCommand(QMenu* menu, TCommand id) {
   // A key shortcut runs the command without its menu opening: what the active child window
   // holds is stored first, as the opening menu does.
   const bool keyed = *c.shortcut != '\0';
-  connect(a, &QAction::triggered, this, [this, id, keyed] {
-    guard([&] {
-      if (keyed) CommitActiveChild();
-      Run(id);
-    });
-  });
+  connect(a, &QAction::triggered, this, [this, id, keyed] { RunCommand(id, keyed); });
   fMenuActions[id] = a;
   return a;
 }
@@ -272,16 +267,18 @@ void TMainForm::BuildToolBar() {
     // being typed. (The other buttons open a child window, whose activation stores it.)
     const bool commit = id == TCommand::FileNew || id == TCommand::FileOpen || id == TCommand::FileSave ||
                         id == TCommand::CompRun;
-    connect(a, &QAction::triggered, this, [this, id, commit] {
-      guard([&] {
-        if (commit) CommitActiveChild();
-        Run(id);
-      });
-    });
+    connect(a, &QAction::triggered, this, [this, id, commit] { RunCommand(id, commit); });
     fToolBar->addAction(a);
     if (QWidget* w = fToolBar->widgetForAction(a)) w->setFixedSize(25, 25);
     fToolActions[id] = a;
   }
+}
+
+void TMainForm::RunCommand(TCommand id, bool commitFirst) {
+  guard([&] {
+    if (commitFirst) CommitActiveChild();
+    Run(id);
+  });
 }
 
 QAction* TMainForm::MenuAction(TCommand id) const {

@@ -87,6 +87,9 @@ class TMainForm : public QMainWindow {
   void BuildToolBar();
   QAction* AddCommand(QMenu* menu, TCommand id);
   void Run(TCommand id);
+  // Runs a command from a menu item, shortcut or tool button; commitFirst stores what the
+  // active child window holds before (as an opening menu does).
+  void RunCommand(TCommand id, bool commitFirst);
   void OnSubWindowActivated(QMdiSubWindow* window);
   void SetChildMenu(QMenu* menu);
   void AskUserInformation();
