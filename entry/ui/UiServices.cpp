@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vx::ui {
@@ -156,11 +157,21 @@ QMdiSubWindow* AddChildWindow(QWidget* form) {
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    KeepInsideArea(sub);
     return sub;
   }
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->show();
   return nullptr;
+}
+
+void KeepInsideArea(QMdiSubWindow* sub) {
+  if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized()) return;
+  const QSize room = sub->mdiArea()->viewport()->size();
+  QRect g = sub->geometry();
+  const int x = std::max(0, std::min(g.x(), room.width() - g.width()));
+  const int y = std::max(0, std::min(g.y(), room.height() - g.height()));
+  if (x != g.x() || y != g.y()) sub->move(x, y);
 }
 
 QString ToQtMessage(QString text) {

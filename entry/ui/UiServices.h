@@ -121,6 +121,10 @@ class ScopedServices {
 // Opens `form` as a child window: an MDI child of Services().mdiArea (deleted on close), or a
 // top-level window when there is no area. Returns the sub-window (null for a top-level one).
 QMdiSubWindow* AddChildWindow(QWidget* form);
+// Moves a child window back inside its area's visible part where it fits (a window larger than
+// the area keeps its top-left corner in view). Windows that open beside others otherwise run off
+// the right or bottom edge.
+void KeepInsideArea(QMdiSubWindow* sub);
 
 // ---- helpers ------------------------------------------------------------------------------
 // "\r\n" and "\r" line breaks of the program's texts become "\n" for Qt.

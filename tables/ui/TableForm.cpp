@@ -1352,6 +1352,7 @@ void TTableFormT<F>::Open(Table& table, bool modal) {
       return form->SnapHost(r, e);
     }));
     sub->show();
+    vx::ui::KeepInsideArea(sub);
     form->ArrangeControls();
     sub->mdiArea()->setActiveSubWindow(sub);
   } else {

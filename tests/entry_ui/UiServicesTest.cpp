@@ -60,3 +60,28 @@ TEST(UiServices, ChildWindowsOpenInTheArea) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(area.subWindowList().isEmpty());
 }
+
+TEST(UiServices, ChildWindowsAreMovedBackInsideTheArea) {
+  QMdiArea area;
+  area.resize(400, 300);
+  area.show();
+  ScopedServices scope({nullptr, nullptr, nullptr, nullptr, &area});
+  struct Case {
+    QPoint at;
+    QSize size;
+    QPoint expected;
+  } cases[] = {
+      {{250, 150}, {300, 200}, {area.viewport()->width() - 300, area.viewport()->height() - 200}},
+      {{20, 30}, {100, 100}, {20, 30}},        // already inside: not moved
+      {{200, 200}, {900, 700}, {0, 0}},        // larger than the area: top-left in view
+  };
+  for (const Case& c : cases) {
+    auto* form = new QWidget;
+    QMdiSubWindow* sub = AddChildWindow(form);
+    ASSERT_NE(sub, nullptr);
+    sub->setGeometry(QRect(c.at, c.size));
+    KeepInsideArea(sub);
+    EXPECT_EQ(sub->pos(), c.expected) << c.at.x() << "," << c.at.y();
+    sub->close();
+  }
+}

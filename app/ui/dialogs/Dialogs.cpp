@@ -47,7 +47,10 @@ T* ShowChild(QPointer<T>& slot, TProjectSession& session) {
   auto* form = new T(session);
   slot = form;
   form->FormActivate();
-  if (QMdiSubWindow* sub = vx::ui::AddChildWindow(form)) sub->adjustSize();
+  if (QMdiSubWindow* sub = vx::ui::AddChildWindow(form)) {
+    sub->adjustSize();
+    vx::ui::KeepInsideArea(sub);
+  }
   return form;
 }
 
@@ -79,7 +82,10 @@ void ShowElevationView(TProjectSession& session) {
     auto* view = new TDlgSideView(session);
     gSideView = view;
     view->FormActivate();
-    if (QMdiSubWindow* sub = vx::ui::AddChildWindow(view)) sub->resize(560, 600);
+    if (QMdiSubWindow* sub = vx::ui::AddChildWindow(view)) {
+      sub->resize(560, 600);
+      vx::ui::KeepInsideArea(sub);
+    }
   });
 }
 
