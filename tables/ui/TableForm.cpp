@@ -925,6 +925,7 @@ void TTableFormT<F>::ResizeHost(int clientWidth, int clientHeight) {
     const QSize frame = SubWindow->size() - SubWindow->contentsRect().size();
     resize(client);
     SubWindow->resize(client + frame);
+    vx::ui::KeepInsideArea(SubWindow);
   } else if (Dialog) {
     resize(client);
     Dialog->resize(client);
@@ -1352,7 +1353,6 @@ void TTableFormT<F>::Open(Table& table, bool modal) {
       return form->SnapHost(r, e);
     }));
     sub->show();
-    vx::ui::KeepInsideArea(sub);
     form->ArrangeControls();
     sub->mdiArea()->setActiveSubWindow(sub);
   } else {
