@@ -208,3 +208,32 @@ TEST_F(RunSequence, CapturedConsoleHoldsTheEnginesBanner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second run asked for while the engine is being called (the engine's state is static):
+// refused with its message, and the first run completes normally.
+TEST_F(RunSequence, SecondRunDuringACallIsRefused) {
+  Recorded inner;
+  TRunResult second;
+  bool asked = false;
+  TRunHooks hooks = rec.Hooks();
+  hooks.busy = [&](bool busy) {
+    if (busy && !asked) {
+      asked = true;
+      second = RunEngine(settings, inner.Hooks());
+    }
+  };
+  const TRunResult first = RunEngine(settings, hooks);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(second.outcome, TRunOutcome::AlreadyRunning);
+  ASSERT_EQ(inner.messages.size(), 1u);
+  EXPECT_EQ(inner.messages[0].first, TRunMessageKind::Information);
+  EXPECT_EQ(inner.messages[0].second, QStringLiteral("Attempt to reinitialize DLL"));
+  EXPECT_EQ(first.outcome, TRunOutcome::Called);
+  EXPECT_EQ(first.status, 0);
+  // Once the first run has ended, a new one is accepted again.
+  EXPECT_EQ(RunEngine(settings, rec.Hooks()).outcome, TRunOutcome::Called);
+}
+
+}  // namespace

@@ -432,3 +432,30 @@ TEST_F(MainWindowTest, ChildWindowsClosedWithoutEditsLeaveTheProjectUnchanged) {
 
 }  // namespace
 }  // namespace vx::app::ui
+
+namespace vx::app::ui {
+namespace {
+
+// Arrange Icons puts the minimised children side by side along the bottom of the area, in the
+// order they were opened, and leaves the others where they are.
+TEST_F(MainWindowTest, ArrangeIconsLinesUpTheMinimisedChildrenAtTheBottom) {
+  form->resize(900, 700);
+  form->show();
+  QMdiSubWindow* a = AddChild(new FakeChild("A", false));
+  QMdiSubWindow* open = AddChild(new FakeChild("Open", false));
+  QMdiSubWindow* b = AddChild(new FakeChild("B", false));
+  open->move(40, 50);
+  a->showMinimized();
+  b->showMinimized();
+  QCoreApplication::processEvents();
+  a->move(300, 10);  // icons dragged away from where they were put
+  b->move(300, 40);
+  form->MenuAction(C::WindowArrange)->trigger();
+  const int bottom = form->MdiArea()->viewport()->rect().bottom() + 1;
+  EXPECT_EQ(a->pos(), QPoint(0, bottom - a->height()));
+  EXPECT_EQ(b->pos(), QPoint(a->width(), bottom - b->height()));
+  EXPECT_EQ(open->pos(), QPoint(40, 50));
+}
+
+}  // namespace
+}  // namespace vx::app::ui
